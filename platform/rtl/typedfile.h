@@ -1,0 +1,63 @@
+// Typed files of fixed-size records, as the run-time library offers them:
+// assign a DOS name, open, seek to a record, read one record, test for the end,
+// take the size in records, close. Every failing operation raises EInOutError.
+//
+// Files are opened for reading only. The open file is mapped into memory, so
+// a positioned read costs about a memory copy from the page cache.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace rtl {
+
+class TypedFile {
+ public:
+  explicit TypedFile(std::size_t recordSize) : recordSize_(recordSize) {}
+  ~TypedFile();
+  TypedFile(const TypedFile&) = delete;
+  TypedFile& operator=(const TypedFile&) = delete;
+
+  std::size_t recordSize() const { return recordSize_; }
+
+  // Names the file (a DOS name, code page 1252); nothing is opened yet.
+  void Assign(std::string dosName);
+  const std::string& name() const { return name_; }
+
+  // Opens the assigned file for reading, at record 0. An open file is closed
+  // first. Errors: 2 file not found, 3 path not found, 5 access denied.
+  void Reset();
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Positions at record `k` (from 0). A position past the end is allowed;
+  // the next read then fails.
+  void Seek(std::int64_t k);
+
+  // Reads the record at the position into `buffer` (recordSize bytes) and
+  // moves past it. A record that is not whole in the file: 100.
+  void Read(void* buffer);
+
+  // True when the byte position is at or past the end of the file: a trailing
+  // partial record is therefore not the end.
+  bool Eof() const;
+
+  // Whole records in the file.
+  std::int64_t FileSize() const;
+  // The current position in records.
+  std::int64_t FilePos() const;
+
+  void Close();
+
+ private:
+  void CheckOpen() const;
+
+  std::size_t recordSize_;
+  std::string name_;
+  int fd_ = -1;
+  const unsigned char* map_ = nullptr;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t pos_ = 0;  // byte position
+};
+
+}  // namespace rtl

@@ -1,0 +1,1 @@
+// System services of the layer; filled in as the programs need them.
