@@ -1,0 +1,81 @@
+// The application and screen objects of the class library.
+#pragma once
+
+#include <QCursor>
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "vcl/graphics.h"
+
+namespace vcl {
+
+class TForm;
+
+// Screen cursor indices of the class library.
+inline constexpr int crDefault = 0;
+inline constexpr int crArrow = -2;
+inline constexpr int crHourGlass = -11;
+
+class TApplication {
+ public:
+  // Texts are in code page 1252.
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& cp1252);
+
+  // The delay before a hint shows, in ms; setting it cancels a pending hint.
+  int HintPause() const { return hintPause_; }
+  void SetHintPause(int ms);
+  bool ShowHint = true;
+  TColor HintColor = 0x0080FFFF;
+  // The kind of window hints show in; empty: the class library's plain one.
+  // The program replaces it to draw its own hint windows.
+  std::function<void()> HintWindowClass;
+
+  // The default exception handler: a message box captioned with the title,
+  // holding the exception's text with "." appended.
+  void HandleException(const std::exception& e);
+
+  TForm* MainForm = nullptr;
+  template <class T>
+  void CreateForm(T*& ref) {
+    ref = new T(nullptr);
+    if (!MainForm) MainForm = ref;
+  }
+  // Shows the main form and runs the message loop until it ends.
+  int Run();
+  void ProcessMessages();
+  void Terminate();
+
+ private:
+  std::string title_;
+  int hintPause_ = 800;
+};
+
+TApplication* Application();
+
+class TScreen {
+ public:
+  // The cursor over every window of the program: crDefault lets each
+  // control show its own; any other index overrides them all.
+  int Cursor() const { return cursor_; }
+  void SetCursor(int index);
+
+  // The cursor table: built-in cursors at negative indices and 0; the
+  // program registers its own at positive ones.
+  void SetCursorEntry(int index, const QCursor& cursor);
+  bool HasCursor(int index) const;
+  QCursor CursorAt(int index) const;
+
+  int Width() const;
+  int Height() const;
+
+ private:
+  int cursor_ = crDefault;
+  std::map<int, QCursor> cursors_;
+};
+
+TScreen* Screen();
+
+}  // namespace vcl

@@ -1,0 +1,51 @@
+// Every modal dialog and message box of the programs goes through one
+// function, ShowModalDialog, which tests can intercept and answer.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vcl {
+
+// Message box flags and results, as the platform numbers them.
+inline constexpr unsigned MB_OK = 0x0000;
+inline constexpr unsigned MB_OKCANCEL = 0x0001;
+inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
+inline constexpr unsigned MB_YESNO = 0x0004;
+inline constexpr unsigned MB_ICONHAND = 0x0010;
+inline constexpr unsigned MB_ICONSTOP = MB_ICONHAND;
+inline constexpr unsigned MB_ICONQUESTION = 0x0020;
+inline constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
+inline constexpr unsigned MB_ICONINFORMATION = 0x0040;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+enum class DialogKind { MessageBox, OpenFile };
+
+struct DialogRequest {
+  DialogKind kind = DialogKind::MessageBox;
+  std::string caption;  // code page 1252
+  std::string text;     // code page 1252
+  unsigned flags = MB_OK;
+  // Open-file dialogs.
+  std::string filter;
+  std::string initialDir;
+  std::string fileName;
+};
+
+struct DialogAnswer {
+  int result = IDOK;     // the button chosen; for a file dialog IDOK or IDCANCEL
+  std::string fileName;  // the file chosen (DOS name, code page 1252)
+};
+
+using DialogInterceptor = std::function<DialogAnswer(const DialogRequest&)>;
+
+DialogAnswer ShowModalDialog(const DialogRequest& request);
+// Replaces the real dialogs; an empty interceptor restores them.
+void SetDialogInterceptor(DialogInterceptor interceptor);
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
+
+}  // namespace vcl

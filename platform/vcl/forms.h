@@ -1,0 +1,136 @@
+// Forms read from layout files. A layout is a JSON document (see
+// forms/README.md) naming the form's properties and its components, each with
+// its class, name, properties and children; events name the form's handlers.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <any>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "vcl/controls.h"
+
+class QJsonObject;
+
+namespace vcl {
+
+class TForm;
+
+// A layout that cannot be read or does not fit the classes it names.
+class ELayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the loading of one layout needs while it sets properties.
+class LayoutContext {
+ public:
+  LayoutContext(TForm* form, QString folder) : form_(form), folder_(std::move(folder)) {}
+  TForm* Form() const { return form_; }
+  // A picture named by a path relative to the layout's folder.
+  QPixmap Picture(const QJsonValue& v) const;
+  QString ResourcePath(const QString& relative) const;
+  // Runs after every component exists (references by name).
+  void Defer(std::function<void()> fixup) { deferred_.push_back(std::move(fixup)); }
+  void RunDeferred();
+  // The handler of that name, of the event's type.
+  template <class Event>
+  Event HandlerFor(const QJsonValue& v) const;
+
+ private:
+  TForm* form_;
+  QString folder_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+// Creates a component of a class named in a layout.
+using ComponentFactory = std::function<TComponent*(TComponent* owner, TControl* parent)>;
+void RegisterComponentClass(const std::string& className, ComponentFactory factory);
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class TPosition { poDesigned, poDefault, poScreenCenter };
+
+class TForm : public TControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // Reads the layout (a Qt resource path such as ":/forms/TFPrincipale.json"),
+  // creates its components, binds its events, then runs OnCreate. An
+  // exception of OnCreate goes to the application's handler.
+  void LoadLayout(const QString& path);
+
+  template <class Event>
+  void RegisterHandler(const std::string& name, Event handler) {
+    handlers_[name] = std::move(handler);
+  }
+  template <class Event>
+  Event Handler(const std::string& name) const;
+
+  // The component of that name and class, created by the layout.
+  template <class T>
+  void Bind(T*& field, const std::string& name) {
+    field = dynamic_cast<T*>(FindComponent(name));
+    if (!field) throw ELayoutError("the layout has no " + std::string(typeid(T).name()) + " " + name);
+  }
+
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState s);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle s);
+  TPosition Position = TPosition::poDesigned;
+  bool KeyPreview = false;
+  TControl* ActiveControl = nullptr;
+  QIcon Icon;
+
+  TNotifyEvent OnCreate;
+  TCloseEvent OnClose;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+
+  void SetCaption(const std::string& cp1252) override;
+  void SetVisible(bool v) override;
+  void SetBounds(int left, int top, int width, int height) override;
+  // Shows the form in its window state.
+  void ShowForm();
+  // Closes as the user does: OnClose decides.
+  void Close();
+  void PaintControl(QPainter& p) override;
+
+  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
+
+  // Called by the window: the close request and the keys it previews.
+  bool DoClose();
+  // True when the key was taken (set to 0 by a handler).
+  bool PreviewKeyDown(std::uint16_t& key, TShiftState shift);
+  bool PreviewKeyPress(char& key);
+
+ private:
+  void ApplyWindowFlags();
+  void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);
+  void SetProperties(TComponent* c, const QJsonObject& props, LayoutContext& ctx);
+
+  std::map<std::string, std::any> handlers_;
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  std::unique_ptr<QObject> keyFilter_;
+};
+
+template <class Event>
+Event TForm::Handler(const std::string& name) const {
+  auto it = handlers_.find(name);
+  if (it == handlers_.end()) throw ELayoutError("the form has no handler " + name);
+  if (const Event* e = std::any_cast<Event>(&it->second)) return *e;
+  throw ELayoutError("handler " + name + " does not fit the event");
+}
+
+// Windows virtual-key code of a Qt key, 0 when none.
+std::uint16_t VirtualKeyFromQt(int qtKey);
+
+}  // namespace vcl
