@@ -63,8 +63,28 @@ QFont face(const char* family, bool bold, bool italic = false) {
   return f;
 }
 
+// The transform that scales `r` to fit `box` and places it there by `align`
+// (Qt::AlignLeft/HCenter/Right, Top/VCenter/Bottom). The proportions are kept,
+// except that the width may grow up to `maxExtend` times to fill the box.
+QTransform placeIn(const QRectF& r, const QRectF& box, Qt::Alignment align, double maxExtend = 1.0) {
+  const double sy = std::min(box.width() / r.width(), box.height() / r.height());
+  const double sx = std::min(box.width() / r.width(), sy * maxExtend);
+  const double w = r.width() * sx, h = r.height() * sy;
+  double x = box.left() + (box.width() - w) / 2;
+  double y = box.top() + (box.height() - h) / 2;
+  if (align & Qt::AlignLeft) x = box.left();
+  if (align & Qt::AlignRight) x = box.right() - w;
+  if (align & Qt::AlignTop) y = box.top();
+  if (align & Qt::AlignBottom) y = box.bottom() - h;
+  QTransform t;
+  t.translate(x, y);
+  t.scale(sx, sy);
+  t.translate(-r.left(), -r.top());
+  return t;
+}
+
 // The outline of `text` in `font`, scaled (keeping its proportions) to fit
-// `box` and placed in it by `align` (Qt::AlignLeft/HCenter/Right, Top/VCenter/Bottom).
+// `box` and placed in it by `align`.
 QPainterPath fittedText(const QString& text, const QFont& font, const QRectF& box,
                         Qt::Alignment align = Qt::AlignCenter) {
   QPainterPath path;
@@ -74,19 +94,7 @@ QPainterPath fittedText(const QString& text, const QFont& font, const QRectF& bo
     fail("no outline for \"" + text.toStdString() + "\" in " + font.family().toStdString());
     return path;
   }
-  const double s = std::min(box.width() / r.width(), box.height() / r.height());
-  const double w = r.width() * s, h = r.height() * s;
-  double x = box.left() + (box.width() - w) / 2;
-  double y = box.top() + (box.height() - h) / 2;
-  if (align & Qt::AlignLeft) x = box.left();
-  if (align & Qt::AlignRight) x = box.right() - w;
-  if (align & Qt::AlignTop) y = box.top();
-  if (align & Qt::AlignBottom) y = box.bottom() - h;
-  QTransform t;
-  t.translate(x, y);
-  t.scale(s, s);
-  t.translate(-r.left(), -r.top());
-  return t.map(path);
+  return placeIn(r, box, align).map(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -265,19 +273,7 @@ void drawLettering(QPainter& p, const std::vector<Run>& runs, QFont font, const 
     fail("no outline for a lettering in " + font.family().toStdString());
     return;
   }
-  const double sy = std::min(box.width() / r.width(), box.height() / r.height());
-  const double sx = std::min(box.width() / r.width(), sy * maxExtend);
-  const double w = r.width() * sx, h = r.height() * sy;
-  double x = box.left() + (box.width() - w) / 2;
-  double y = box.top() + (box.height() - h) / 2;
-  if (align & Qt::AlignLeft) x = box.left();
-  if (align & Qt::AlignRight) x = box.right() - w;
-  if (align & Qt::AlignTop) y = box.top();
-  if (align & Qt::AlignBottom) y = box.bottom() - h;
-  QTransform t;
-  t.translate(x, y);
-  t.scale(sx, sy);
-  t.translate(-r.left(), -r.top());
+  const QTransform t = placeIn(r, box, align, maxExtend);
   p.setPen(Qt::NoPen);
   for (size_t i = 0; i < paths.size(); ++i) {
     p.setBrush(runs[i].colour);
