@@ -65,6 +65,7 @@ class TScreen {
   // The cursor table: built-in cursors at negative indices and 0; the
   // program registers its own at positive ones.
   void SetCursorEntry(int index, const QCursor& cursor);
+  void RemoveCursorEntry(int index) { cursors_.erase(index); }
   bool HasCursor(int index) const;
   QCursor CursorAt(int index) const;
 

@@ -128,6 +128,8 @@ class TControl : public TComponent {
 
   void BringToFront();
   void SendToBack();
+  // The child controls in stacking order, the bottom one first.
+  const std::vector<TControl*>& Controls() const { return children_; }
   // Paints the control at once.
   void Repaint();
   void Invalidate();

@@ -13,6 +13,7 @@
 
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
+#include "vcl/components.h"
 
 namespace vcl {
 namespace {
@@ -26,6 +27,8 @@ std::map<std::string, ComponentFactory>& Registry() {
     r["TShape"] = [](TComponent* o, TControl* p) { return new TShape(o, p); };
     r["TBevel"] = [](TComponent* o, TControl* p) { return new TBevel(o, p); };
     r["TTimer"] = [](TComponent* o, TControl*) { return new TTimer(o); };
+    r["TWavePlayer"] = [](TComponent* o, TControl*) { return new TWavePlayer(o); };
+    r["TOpenDialog"] = [](TComponent* o, TControl*) { return new TOpenDialog(o); };
     return r;
   }();
   return registry;

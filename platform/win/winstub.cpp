@@ -1,1 +1,0 @@
-// System services of the layer; filled in as the programs need them.

@@ -1,0 +1,28 @@
+// Test entry for tests that need widgets: an offscreen screen of 640 x 480
+// unless QT_QPA_PLATFORM says otherwise.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::string config;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || !*platform) {
+    config = QDir::tempPath().toStdString() + "/zvk_offscreen_640x480.json";
+    QFile f(QString::fromStdString(config));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      f.write(R"({"screens":[{"name":"screen","x":0,"y":0,"width":640,"height":480,)"
+              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+      f.close();
+    }
+    const std::string value = "offscreen:configfile=" + config;
+    setenv("QT_QPA_PLATFORM", value.c_str(), 1);
+  }
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

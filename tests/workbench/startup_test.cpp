@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "lexicon/counts.h"
+#include "lexicon/datafiles.h"
+#include "rtl/dospath.h"
+#include "uprinc.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+
+namespace fs = std::filesystem;
+using namespace zvk;
+
+namespace {
+
+const char* kAllFiles[] = {"RDAT.QDX", "Vocabola.qdx", "Forme07.qdx", "Forme10.qdx",
+                           "Forme14.qdx", "Forme30.qdx", "R1indice.qdx", "R1.qdx",
+                           "Zvk.qdx", "ZE.qdx", "ZE_Verbi.qdx"};
+
+// Starts the window in a data folder of its own, with every message box
+// recorded and answered.
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("zvk_startup_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    saved_ = fs::current_path();
+    fs::current_path(folder_);
+    vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
+      boxes_.push_back(r);
+      return vcl::DialogAnswer{vcl::IDOK, {}};
+    });
+    vcl::Application()->SetTitle(kApplicationTitle);
+    ResetDataFiles();
+    vcl::Screen()->RemoveCursorEntry(5);
+    vcl::Screen()->SetCursor(vcl::crDefault);
+    CountF = CountU = CountD = CountNone = 7;
+    AnalysisDone = true;
+  }
+  void TearDown() override {
+    window_.reset();
+    FPrincipale = nullptr;
+    ResetDataFiles();
+    vcl::Screen()->SetCursor(vcl::crDefault);
+    vcl::SetDialogInterceptor({});
+    fs::current_path(saved_);
+    fs::remove_all(folder_);
+  }
+  void WriteEmpty(const char* name) { std::ofstream(folder_ / name, std::ios::binary); }
+  void Create() {
+    window_.reset(new TFPrincipale(nullptr));
+    FPrincipale = window_.get();
+  }
+
+  fs::path folder_, saved_;
+  std::vector<vcl::DialogRequest> boxes_;
+  std::unique_ptr<TFPrincipale> window_;
+};
+
+TEST_F(StartUp, NoDataFilesShowsOneBoxAndKeepsTheHourglass) {
+  Create();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "Marvetti - Lessigrafo");
+  EXPECT_EQ(boxes_[0].text, "File not found.");
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
+  EXPECT_FALSE(vcl::Screen()->HasCursor(5));
+  // Nothing after the first file was opened.
+  EXPECT_FALSE(FormsFile07.File.isOpen());
+  EXPECT_FALSE(HeadwordFile.File.isOpen());
+  EXPECT_FALSE(VocabularyFile.File.isOpen());
+  // Steps before the loading took effect all the same.
+  EXPECT_EQ(window_->WindowState(), vcl::TWindowState::wsMaximized);
+  EXPECT_EQ(window_->BorderStyle(), vcl::TFormBorderStyle::bsNone);
+  EXPECT_TRUE(window_->Timer2->Enabled());
+  EXPECT_EQ(CountF + CountU + CountD + CountNone, 0);
+  EXPECT_FALSE(AnalysisDone);
+}
+
+TEST_F(StartUp, AFailureHalfwayKeepsTheFilesOpenedBefore) {
+  for (const char* name : kAllFiles)
+    if (std::string(name) != "ZE.qdx" && std::string(name) != "ZE_Verbi.qdx") WriteEmpty(name);
+  Create();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "File not found.");
+  EXPECT_TRUE(FormsFile30.File.isOpen());
+  EXPECT_TRUE(HeadwordFile.File.isOpen());
+  EXPECT_TRUE(VocabularyFile.File.isOpen());
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
+  EXPECT_FALSE(vcl::Screen()->HasCursor(5));
+}
+
+TEST_F(StartUp, WindowStateAfterCreation) {
+  for (const char* name : kAllFiles) WriteEmpty(name);
+  Create();
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+  ASSERT_TRUE(vcl::Screen()->HasCursor(5));
+  const QCursor hand = vcl::Screen()->CursorAt(5);
+  EXPECT_EQ(hand.hotSpot(), QPoint(7, 0));
+  EXPECT_EQ(hand.pixmap().size(), QSize(32, 32));
+
+  EXPECT_EQ(window_->Caption(), "Marvetti - Lessigrafo");
+  EXPECT_EQ(vcl::Application()->Title(), "Marvetti - Lessigrafo");
+  EXPECT_EQ(vcl::Application()->HintPause(), 200);
+  EXPECT_FALSE(SoundPlayed);
+  EXPECT_EQ(CurrentFolder.str(), rtl::GetCurrentDosFolder());
+  EXPECT_TRUE(window_->KeyPreview);
+  EXPECT_EQ(window_->ActiveControl, window_->PanelBottoni);
+  EXPECT_FALSE(window_->Timer1->Enabled());
+  EXPECT_EQ(window_->Timer1->Interval(), 10000);
+  EXPECT_EQ(window_->Timer2->Interval(), 70);
+  EXPECT_EQ(window_->Timer2->Tag, 1);
+  EXPECT_EQ(window_->WavePlayer1->FileName, "mv.wav");
+
+  // The title panel lies on top; the rest keep the layout's order.
+  std::vector<std::string> order;
+  for (const vcl::TControl* c : window_->Controls()) order.push_back(c->Name);
+  EXPECT_EQ(order, (std::vector<std::string>{"PanAnalizza", "PanLemmatizzatore", "PanZvk",
+                                             "PanSiglaChiudi", "PanAppendice", "PanSiglaApri",
+                                             "PanelBottoni", "PanApriMV"}));
+  const auto kids = window_->Widget()->children();
+  EXPECT_EQ(kids.last(), window_->PanApriMV->Widget());
+
+  struct Expected {
+    vcl::TPanel* panel;
+    int left, width;
+    vcl::TColor color;
+    bool visible, enabled;
+  } panels[] = {
+      {window_->PanelBottoni, 0, 137, vcl::clRed, true, true},
+      {window_->PanSiglaApri, 136, 505, vcl::clRed, true, true},
+      {window_->PanAnalizza, 137, 503, vcl::clWhite, true, true},
+      {window_->PanLemmatizzatore, 136, 504, vcl::clWhite, true, true},
+      {window_->PanZvk, 137, 503, vcl::clWhite, true, true},
+      {window_->PanAppendice, 136, 504, vcl::clWhite, true, true},
+      {window_->PanApriMV, 0, 643, vcl::clBlack, true, true},
+      {window_->PanSiglaChiudi, -1, 643, vcl::clBlack, false, false},
+  };
+  for (const auto& e : panels) {
+    SCOPED_TRACE(e.panel->Name);
+    EXPECT_EQ(e.panel->Left(), e.left);
+    EXPECT_EQ(e.panel->Top(), 0);
+    EXPECT_EQ(e.panel->Width(), e.width);
+    EXPECT_EQ(e.panel->Height(), 461);
+    EXPECT_EQ(e.panel->Color(), e.color);
+    EXPECT_EQ(e.panel->Visible(), e.visible);
+    EXPECT_EQ(e.panel->Enabled(), e.enabled);
+  }
+}
+
+TEST_F(StartUp, ShownMaximisedWithoutBorderPanelsFixedTopLeft) {
+  for (const char* name : kAllFiles) WriteEmpty(name);
+  Create();
+  window_->ShowForm();
+  QApplication::processEvents();
+  QWidget* w = window_->Widget();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(w->windowTitle(), QString("Marvetti - Lessigrafo"));
+  EXPECT_EQ(window_->PanelBottoni->Widget()->geometry(), QRect(0, 0, 137, 461));
+  EXPECT_EQ(window_->PanApriMV->Widget()->geometry(), QRect(0, 0, 643, 461));
+  // The window's black shows around the panels.
+  const QImage shot = w->grab().toImage();
+  ASSERT_GE(shot.height(), 470);
+  EXPECT_EQ(shot.pixelColor(5, shot.height() - 3), QColor(0, 0, 0));
+  // Back to a sizeable border: the window stays shown and maximised.
+  window_->SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "uprinc.h"
+
+#include "lexicon/counts.h"
+#include "lexicon/datafiles.h"
+#include "rtl/dospath.h"
+#include "vcl/application.h"
+#include "win/resources.h"
+
+namespace zvk {
+
+TFPrincipale* FPrincipale = nullptr;
+rtl::ShortString<255> CurrentFolder;
+bool SoundPlayed = false;
+bool AnalysisDone = false;
+
+TFPrincipale::TFPrincipale(vcl::TComponent* owner) : vcl::TForm(owner) {
+  RegisterHandler<vcl::TNotifyEvent>("FormCreate", [this](vcl::TComponent* s) { FormCreate(s); });
+  LoadLayout(":/forms/TFPrincipale.json");
+}
+
+// The fields are bound once the layout is read, before FormCreate runs.
+void TFPrincipale::Loaded() {
+  Bind(PanelBottoni, "PanelBottoni");
+  Bind(PanSiglaApri, "PanSiglaApri");
+  Bind(PanAnalizza, "PanAnalizza");
+  Bind(PanLemmatizzatore, "PanLemmatizzatore");
+  Bind(PanZvk, "PanZvk");
+  Bind(PanAppendice, "PanAppendice");
+  Bind(PanApriMV, "PanApriMV");
+  Bind(PanSiglaChiudi, "PanSiglaChiudi");
+  Bind(Timer2, "Timer2");
+  Bind(WavePlayer1, "WavePlayer1");
+  Bind(Timer1, "Timer1");
+}
+
+void TFPrincipale::FormCreate(vcl::TComponent*) {
+  vcl::Screen()->SetCursor(vcl::crHourGlass);
+  vcl::Application()->SetHintPause(200);
+  SoundPlayed = false;
+  SetWindowState(vcl::TWindowState::wsMaximized);
+  SetBorderStyle(vcl::TFormBorderStyle::bsNone);
+  PanApriMV->BringToFront();
+  Timer2->SetEnabled(true);
+  CurrentFolder = rtl::GetCurrentDosFolder();
+  CountF = 0;
+  CountU = 0;
+  CountD = 0;
+  CountNone = 0;
+  AnalysisDone = false;
+  LoadDataFiles(CurrentFolder.str());
+  if (auto hand = win::LoadCursor("HANDPNT")) vcl::Screen()->SetCursorEntry(5, *hand);
+  vcl::Screen()->SetCursor(vcl::crDefault);
+}
+
+int RunWorkbench() {
+  vcl::InstallFontSubstitutes();
+  vcl::Application()->SetTitle(kApplicationTitle);
+  vcl::Application()->CreateForm(FPrincipale);
+  vcl::Application()->Run();
+  return 0;
+}
+
+}  // namespace zvk
