@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
   std::string config;
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) {
-    config = QDir::tempPath().toStdString() + "/zvk_offscreen_640x480.json";
+    // One file per process: tests run in parallel.
+    config = QDir::tempPath().toStdString() + "/zvk_offscreen_640x480_" +
+             std::to_string(QCoreApplication::applicationPid()) + ".json";
     QFile f(QString::fromStdString(config));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       f.write(R"({"screens":[{"name":"screen","x":0,"y":0,"width":640,"height":480,)"
@@ -24,5 +26,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", value.c_str(), 1);
   }
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int rc = RUN_ALL_TESTS();
+  if (!config.empty()) QFile::remove(QString::fromStdString(config));
+  return rc;
 }
