@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "lexicon/lookup.h"
+#include "lexicon/searches.h"
+#include "rtl/dospath.h"
+#include "rtl/ioerror.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::Cp1252;
+using Lines = std::vector<std::string>;
+
+struct LookupCase {
+  const char* word;  // UTF-8
+  bool wordMode;
+  Lines lines;       // UTF-8, in order
+  bool foundPlain;
+  bool foundWithDot;
+  const char* level;
+};
+
+// Runs each case as the two analyses do: the level set to "?" first, the
+// result lines under item 7.
+void RunCases(const std::vector<LookupCase>& cases) {
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(std::string("word \"") + c.word + (c.wordMode ? "\", word mode" : "\", text mode"));
+    fixture::RecordingOutline outline;
+    zvk::ResultOutline = &outline;
+    zvk::WordMode = c.wordMode;
+    zvk::ParentItem = 7;
+    zvk::CurrentLevel = "?";
+    zvk::LookupWord(Cp1252(c.word));
+    EXPECT_EQ(outline.lines, c.lines);
+    for (auto p : outline.parents) EXPECT_EQ(p, 7);
+    EXPECT_EQ(zvk::FoundPlain, c.foundPlain);
+    EXPECT_EQ(zvk::FoundWithDot, c.foundWithDot);
+    EXPECT_EQ(zvk::CurrentLevel.str(), c.level);
+    zvk::ResultOutline = nullptr;
+  }
+}
+
+class TestLexicon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zvk::ResetDataFiles();
+    rtl::SetDriveRoot('L', ZVK_TEST_DATA_DIR);
+    zvk::LoadDataFiles("L:\\");
+  }
+  void TearDown() override { zvk::ResetDataFiles(); }
+};
+
+TEST_F(TestLexicon, LookupCases) {
+  const std::string thirty = "straprecipitevolissimevolmente";
+  ASSERT_EQ(thirty.size(), 30u);
+  RunCases({
+      // The form itself, of every category, in file order.
+      {"casa", true, {"«casa» (F), nome f., sing."}, true, false, "F"},
+      {"che", true,
+       {"«che» (F), cong., invar.", "«che» (F), pron., invar.", "«che» (U), agg., m. sing."},
+       true, false, "U"},
+      {"sono", true, {"«essere» (F), verbo irr., ind.pr.1s", "«essere» (F), verbo irr., ind.pr.3p"},
+       true, false, "F"},
+      // The form with "." appended.
+      {"sig", true, {"«sig.» (D), abbr., invar."}, false, true, "D"},
+      // Enclitics: a vowel stem is host-tested; only host codes of verbs pass.
+      {"parlami", true, {"«parlare» (F), verbo, imper.2s"}, false, false, "F"},
+      // The split's lines come before those of the form itself.
+      {"parlati", true, {"«parlare» (F), verbo, imper.2s", "«parlare» (F), verbo, part.p.mp"},
+       true, false, "F"},
+      // A doubled consonant: "dimmi" is tested as "dì", "dammi" as "dà".
+      {"dimmi", true, {"«dire» (F), verbo irr., imper.2s"}, false, false, "F"},
+      {"dammi", true, {"«dare» (F), verbo irr., imper.2s"}, false, false, "F"},
+      {"dimmelo", true, {"«dire» (F), verbo irr., imper.2s"}, false, false, "F"},
+      // "ecco" hosts under its own category.
+      {"eccolo", true, {"«ecco» (F), avv., invar."}, false, false, "F"},
+      // A consonant stem is completed with a, e, i, o.
+      {"mangiarlo", true, {"«mangiare» (F), verbo, inf."}, false, false, "F"},
+      {"dimenticarlo", true, {"«dimenticare» (U), verbo, inf."}, false, false, "U"},
+      // Splitting limits: 4 letters never; 5 letters only the last 2
+      // ("fa" + "gli" is not tried); 7 and more up to the last 5.
+      {"vami", true, {}, false, false, "?"},
+      {"fagli", true, {}, false, false, "?"},
+      {"parlagli", true, {"«parlare» (F), verbo, imper.2s"}, false, false, "F"},
+      // Not found anywhere.
+      {"xyzzy", true, {}, false, false, "?"},
+      // A word of exactly 30 characters gets no "." search.
+      {thirty.c_str(), true, {"«precipitevolmente» (D), avv., superl."}, true, true, "D"},
+      {"", true, {}, false, false, "?"},
+      // Text mode: no lines; the last headword emitted decides the level.
+      {"che", false, {}, true, false, "U"},
+      {"perciò", false, {}, true, false, "U"},
+      {"dimmi", false, {}, false, false, "F"},
+      {"xyzzy", false, {}, false, false, "?"},
+  });
+}
+
+// Source tables for small lexicons compiled by the tests.
+std::map<std::string, std::string> Sources(const std::string& forms, const std::string& enclitics,
+                                           const std::string& headwords) {
+  return {{"classes.tsv", "1\tverbo\n2\tnome\n"},
+          {"formdescs.tsv", "1\t1\tinf.\n1\t4\timper.2s\n2\t1\tsing.\n"},
+          {"headwords.tsv", headwords},
+          {"forms.tsv", forms},
+          {"vocabulary.tsv", "F\tcasa\tn. f.\t\n"},
+          {"enclitics.tsv", enclitics},
+          {"hosts.tsv", "1\n4\n"}};
+}
+
+TEST(LookupEnds, EndOfFileCases) {
+  // "parlare" is the last record of Forme07.qdx, "zoologo." of Forme10.qdx.
+  fixture::CompiledLexicon lexicon(Sources(
+      "casa\t2\t1\t1\nparlare\t1\t15\t1\nparlare.\t3\t9\t1\nzoologo.\t3\t9\t1\n", "lo\n",
+      "1\tparlare\tF\t1\n2\tcasa\tF\t2\n3\tabbreviazione\tD\t2\n"));
+  RunCases({
+      // The form's run reaches the end of its file: the "." search is not made.
+      {"parlare", true, {"«parlare» (F), verbo, inf."}, true, true, "F"},
+      // The "." form is the last record of its file: emitted.
+      {"zoologo", true, {"«abbreviazione» (D), nome, sing."}, false, true, "D"},
+      // Otherwise the "." search is made and finds nothing.
+      {"casa", true, {"«casa» (F), nome, sing."}, true, false, "F"},
+  });
+}
+
+TEST(LookupEnds, DoubledConsonantAfterALetterWithoutAccentIsNotHostTested) {
+  // "tutti" would be tested through "tu", which has no accented form; "dammi"
+  // shows the same split working through "dà".
+  fixture::CompiledLexicon lexicon(Sources(
+      "tu\t1\t15\t4\ndà\t2\t15\t4\n", "ti\nmi\n", "1\tturare\tF\t1\n2\tdare\tF\t1\n"));
+  RunCases({
+      {"tutti", true, {}, false, false, "?"},
+      {"dammi", true, {"«dare» (F), verbo, imper.2s"}, false, false, "F"},
+  });
+}
+
+TEST(LookupEnds, LongerEndingsOnlyAfterAnEncliticPair) {
+  // "glie" is an ending, but "ie" is not: "parlaglie" is not split at all.
+  fixture::CompiledLexicon lexicon(Sources("parla\t1\t15\t4\nabbastanza\t1\t3\t1\n", "glie\nlo\n",
+                                           "1\tparlare\tF\t1\n"));
+  RunCases({
+      {"parlaglie", true, {}, false, false, "?"},
+      {"parlalo", true, {"«parlare» (F), verbo, imper.2s"}, false, false, "F"},
+  });
+}
+
+TEST(LookupEnds, RecordsOutsideTheTablesArePassedOver) {
+  fixture::DataFolder data;
+  data.files[zvk::kRdatName] = Bytes(std::vector{fixture::Class(1, "nome", {"sing."})});
+  data.files[zvk::kFormsNames[1]] = Bytes(std::vector{
+      fixture::Form7("casa", 1, 1, 1),
+      fixture::Form7("casa", 99, 1, 1),   // no headword node
+      fixture::Form7("casa", 2, 1, 57),   // form code beyond the columns
+      fixture::Form7("casa", 2, 1, -3),   // negative form code
+      fixture::Form7("casa", 3, 1, 1),    // headword class beyond the rows
+      fixture::Form7("casa", 4, 1, 1),    // headword class 0
+      fixture::Form7("zeta", 1, 1, 1),
+  });
+  data.files[zvk::kHeadwordIndexName] =
+      Bytes(std::vector{fixture::Key(1), fixture::Key(2), fixture::Key(3), fixture::Key(4)});
+  data.files[zvk::kHeadwordName] = Bytes(std::vector{
+      fixture::Headword("casa", "F", 1), fixture::Headword("altro", "U", 1),
+      fixture::Headword("classe 26", "D", 26), fixture::Headword("classe 0", "D", 0)});
+  data.Load();
+  RunCases({{"casa", true, {"«casa» (F), nome, sing."}, true, false, "F"},
+            {"casa", false, {}, true, false, "F"}});
+}
+
+TEST(LookupEnds, HeadwordRecordBeyondItsFileFailsAndKeepsEarlierLines) {
+  fixture::DataFolder data;
+  data.files[zvk::kRdatName] = Bytes(std::vector{fixture::Class(1, "nome", {"sing."})});
+  data.files[zvk::kFormsNames[1]] =
+      Bytes(std::vector{fixture::Form7("casa", 1, 1, 1), fixture::Form7("casa", 2, 1, 1)});
+  data.files[zvk::kHeadwordIndexName] = Bytes(std::vector{fixture::Key(1), fixture::Key(2)});
+  data.files[zvk::kHeadwordName] = Bytes(std::vector{fixture::Headword("casa", "F", 1)});
+  data.Load();
+  fixture::RecordingOutline outline;
+  zvk::ResultOutline = &outline;
+  zvk::WordMode = true;
+  try {
+    zvk::LookupWord("casa");
+    ADD_FAILURE() << "no failure";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Read beyond end of file");
+  }
+  zvk::ResultOutline = nullptr;
+  EXPECT_EQ(outline.lines, Lines{"«casa» (F), nome, sing."});
+  EXPECT_TRUE(zvk::FoundPlain);
+}
+
+}  // namespace
