@@ -122,7 +122,7 @@ def form_tag(pos, feats):
         if mood in ("inf", "ger"):
             return None if len(parts) > 2 else mood + "+pres"
         if mood == "part":
-            if len(parts) > 4 or (parts[1] == "pres" and len(parts) > 3):
+            if len(parts) != 4:
                 return None
             if parts[1] == "pres":
                 return "part+pres+" + parts[2]
@@ -184,11 +184,13 @@ def load_morphit(data):
             pos, _, feats = tag.partition(":")
             lines.append((form.lower(), lemma, pos, feats))
 
-    drops, dels, adds = set(), set(), []
+    drops, dels, adds, moves = set(), set(), [], {}
     for row in read_rows("patches.tsv", 2):
         op = row[0]
         if op == "drop":
             drops.add(row[1])
+        elif op == "move" and len(row) == 3:
+            moves[row[1]] = row[2]
         elif op == "del" and len(row) == 4:
             dels.add((row[1], row[2], row[3]))
         elif op == "add" and len(row) == 4:
@@ -201,6 +203,7 @@ def load_morphit(data):
     for form, lemma, pos, feats in lines:
         if lemma in drops:
             continue
+        lemma = moves.get(lemma, lemma)
         tag = pos + (":" + feats if feats else "")
         if (form, lemma, tag) in dels or (form, lemma, "*") in dels:
             continue
@@ -365,15 +368,18 @@ def main():
             continue
         for form, _, _, _ in lines:
             form_lemmas[form].add(lemma)
-    # A verb or adjective whose own forms (those of no other lemma) are next
-    # to unused while it shares its frequent forms with another lemma is taken
-    # for a by-product of that homography (alberare beside albero, accordare
-    # beside accordo) and gets no share of the shared forms.
+    # A verb whose own forms (those of no other lemma) are next to unused
+    # while it shares its frequent forms with a noun, adjective or adverb is
+    # taken for a by-product of that homography (alberare beside albero,
+    # accordare beside accordo) and gets no share of the shared forms.
+    is_verb_lemma = defaultdict(bool)
+    for lemma, lines in by_lemma.items():
+        is_verb_lemma[lemma] = all(pos_group(l[2]) == "V" for l in lines)
     for _ in range(2):
         pruned = set()
         for lemma, lines in by_lemma.items():
             if lemma in closed or \
-                    any(pos_group(l[2]) not in ("V", "ADJ") for l in lines):
+                    any(pos_group(l[2]) != "V" for l in lines):
                 continue
             own = shared = 0.0
             has_own = False
@@ -385,7 +391,7 @@ def main():
                 if len(ls) == 1:
                     own += n
                     has_own = True
-                else:
+                elif any(not is_verb_lemma[o] for o in ls):
                     shared += n / len(ls)
             if has_own and shared > 0 and own < 0.12 * (own + shared):
                 pruned.add(lemma)
@@ -563,24 +569,25 @@ def main():
         headwords.append(hw)
 
     overrides = {row[0]: row for row in read_rows("overrides.tsv", 3)}
-    for lemma in sorted(l for l in levels if l not in closed
-                        and l not in special):
-        gs = groups_of(lemma)
-        primary = max(gs, key=lambda g: (gs[g], g == "V", g))
+    def build_headword(lemma, gs, primary, kinds):
         hw = Headword(lemma, lemma)
         hw.level = levels[lemma]
         if "NM" in gs and "NF" in gs and primary in ("NM", "NF"):
             hw.klass = 4
         else:
             hw.klass = GROUP_CLASS[primary]
-        order = sorted(gs, key=lambda g: (g != primary, -gs[g], g))
+        if len(kinds) > 1:
+            groups = [g for g in gs if (g == "V") == (primary == "V")]
+        else:
+            groups = list(gs)
+        order = sorted(groups, key=lambda g: (g != primary, -gs[g], g))
         labels = []
         for g in order:
             lab = GROUP_LABEL[g]
             if lab not in labels and len(", ".join(labels + [lab])) <= 11:
                 labels.append(lab)
         hw.category = ", ".join(labels)
-        if lemma in overrides:
+        if lemma in overrides and len(kinds) == 1:
             row = overrides[lemma]
             hw.klass = int(row[1])
             hw.category = row[2]
@@ -593,6 +600,8 @@ def main():
             if tag is None:
                 continue
             if is_verb:
+                if g != "V" and len(kinds) > 1:
+                    continue
                 if g != "V":
                     if pos == "NOUN-M" and feats == "p":
                         tag = "noun+p"
@@ -624,8 +633,24 @@ def main():
                 note = "pl. " + ", ".join(fem_pl)
                 if len(note) <= 22:
                     hw.note = note
-        if hw.forms:
-            headwords.append(hw)
+        return hw
+
+    for lemma in sorted(l for l in levels if l not in closed
+                        and l not in special):
+        gs = groups_of(lemma)
+        primary = max(gs, key=lambda g: (gs[g], g == "V", g))
+        # A verb that is also a common adjective or noun (militare, piacere,
+        # alimentare) is two headwords, one of each class.
+        total = sum(gs.values())
+        verb_share = gs.get("V", 0.0) / total
+        kinds = [primary]
+        if 0.15 <= verb_share <= 0.85:
+            other = max((g for g in gs if g != "V"), key=lambda g: (gs[g], g))
+            kinds = ["V", other] if primary == "V" else [primary, "V"]
+        for kind in kinds:
+            hw = build_headword(lemma, gs, kind, kinds)
+            if hw.forms:
+                headwords.append(hw)
 
     for lemma, row in sorted(homographs.items()):
         first = [h for h in headwords if h.text == lemma]
@@ -640,6 +665,25 @@ def main():
         hw.forms = [f for f in first[0].forms
                     if classes[hw.klass][1] != "v" or f[1] == CAT_VERB]
         headwords.append(hw)
+
+    # Stems for the enclitic split. The lookup completes a stem that ends in
+    # a consonant with a, e, i or o, so the -rre infinitives get a form in -re
+    # (disporsi: dispor + e), and a stem ending in a vowel is looked up as it
+    # is, so the clusters with glie- get the infinitive and the gerund with
+    # "glie" as forms (farglielo: farglie + lo, dandogliene: dandoglie + ne).
+    # They describe the form as the infinitive or the gerund.
+    for hw in headwords:
+        if classes[hw.klass][1] != "v":
+            continue
+        for f, cat, tag in list(hw.forms):
+            if cat != CAT_VERB:
+                continue
+            if tag == "inf+pres" and f.endswith("re"):
+                if f.endswith("rre"):
+                    hw.add(f[:-2] + "e", CAT_VERB, tag)
+                hw.add(f[:-1] + "glie", CAT_VERB, tag)
+            elif tag == "ger+pres" and f.endswith("ndo"):
+                hw.add(f + "glie", CAT_VERB, tag)
 
     # Abbreviations with their full stop.
     by_text = defaultdict(list)
