@@ -15,6 +15,8 @@ bool AnalysisDone = false;
 
 TFPrincipale::TFPrincipale(vcl::TComponent* owner) : vcl::TForm(owner) {
   RegisterHandler<vcl::TNotifyEvent>("FormCreate", [this](vcl::TComponent* s) { FormCreate(s); });
+  RegisterTitleHandlers();
+  RegisterExitHandlers();
   LoadLayout(":/forms/TFPrincipale.json");
 }
 
@@ -31,6 +33,20 @@ void TFPrincipale::Loaded() {
   Bind(Timer2, "Timer2");
   Bind(WavePlayer1, "WavePlayer1");
   Bind(Timer1, "Timer1");
+  Bind(RettangoloSinistro, "RettangoloSinistro");
+  Bind(RettangoloAlto, "RettangoloAlto");
+  Bind(RettangoloDestro, "RettangoloDestro");
+  Bind(RettangoloBasso, "RettangoloBasso");
+  Bind(LogoMv, "LogoMv");
+  Bind(ScrMarvetti, "ScrMarvetti");
+  Bind(ScrMultimedia, "ScrMultimedia");
+  Bind(ScrQuadernia, "ScrQuadernia");
+  Bind(ImgPiu, "ImgPiu");
+  Bind(ImgLibroDisco, "ImgLibroDisco");
+  Bind(Image1, "Image1");
+  Bind(Panel1, "Panel1");
+  Bind(Panel2, "Panel2");
+  Bind(ListaParole, "ListaParole");
 }
 
 void TFPrincipale::FormCreate(vcl::TComponent*) {
@@ -40,6 +56,7 @@ void TFPrincipale::FormCreate(vcl::TComponent*) {
   SetWindowState(vcl::TWindowState::wsMaximized);
   SetBorderStyle(vcl::TFormBorderStyle::bsNone);
   PanApriMV->BringToFront();
+  SetTitleStartGeometry();
   Timer2->SetEnabled(true);
   CurrentFolder = rtl::GetCurrentDosFolder();
   CountF = 0;

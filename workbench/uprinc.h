@@ -7,6 +7,7 @@
 #include "vcl/components.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
+#include "vcl/outline.h"
 
 namespace zvk {
 
@@ -30,10 +31,45 @@ class TFPrincipale : public vcl::TForm {
   vcl::TWavePlayer* WavePlayer1 = nullptr;
   vcl::TTimer* Timer1 = nullptr;
 
+  // The title panel's bars and pictures.
+  vcl::TShape* RettangoloSinistro = nullptr;
+  vcl::TShape* RettangoloAlto = nullptr;
+  vcl::TShape* RettangoloDestro = nullptr;
+  vcl::TShape* RettangoloBasso = nullptr;
+  vcl::TImage* LogoMv = nullptr;
+  vcl::TImage* ScrMarvetti = nullptr;
+  vcl::TImage* ScrMultimedia = nullptr;
+  vcl::TImage* ScrQuadernia = nullptr;
+  vcl::TImage* ImgPiu = nullptr;
+  vcl::TImage* ImgLibroDisco = nullptr;
+  // The exit image on the menu bar.
+  vcl::TImage* Image1 = nullptr;
+  // The browser's line panel and legend, and the word analysis' result tree.
+  vcl::TPanel* Panel1 = nullptr;
+  vcl::TPanel* Panel2 = nullptr;
+  vcl::TOutline* ListaParole = nullptr;
+
   void FormCreate(vcl::TComponent* sender);
+
+  // The title sequence: one step per event of Timer2, whose Tag is the phase.
+  void Timer2Timer(vcl::TComponent* sender);
+
+  // The credits and the exit.
+  void Image1Click(vcl::TComponent* sender);
+  void Image1MouseMove(vcl::TComponent* sender, vcl::TShiftState shift, int x, int y);
+  void Timer1Timer(vcl::TComponent* sender);
+  void FormKeyDown(vcl::TComponent* sender, std::uint16_t& key, vcl::TShiftState shift);
+  void FormKeyPress(vcl::TComponent* sender, char& key);
+  void FormClose(vcl::TComponent* sender, vcl::TCloseAction& action);
 
  protected:
   void Loaded() override;
+
+ private:
+  // Each file of handlers registers its own, before the layout binds them.
+  void RegisterTitleHandlers();
+  void RegisterExitHandlers();
+  void SetTitleStartGeometry();
 };
 
 extern TFPrincipale* FPrincipale;

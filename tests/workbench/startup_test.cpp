@@ -13,57 +13,27 @@
 #include "uprinc.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace zvk;
 
 namespace {
 
-const char* kAllFiles[] = {"RDAT.QDX", "Vocabola.qdx", "Forme07.qdx", "Forme10.qdx",
-                           "Forme14.qdx", "Forme30.qdx", "R1indice.qdx", "R1.qdx",
-                           "Zvk.qdx", "ZE.qdx", "ZE_Verbi.qdx"};
+using zvk::testing::kDataFileNames;
+const auto& kAllFiles = kDataFileNames;
 
 // Starts the window in a data folder of its own, with every message box
-// recorded and answered.
-class StartUp : public ::testing::Test {
+// recorded and answered, and the globals that FormCreate resets set to
+// something else.
+class StartUp : public zvk::testing::WindowTest {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zvk_startup_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    saved_ = fs::current_path();
-    fs::current_path(folder_);
-    vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
-      boxes_.push_back(r);
-      return vcl::DialogAnswer{vcl::IDOK, {}};
-    });
-    vcl::Application()->SetTitle(kApplicationTitle);
-    ResetDataFiles();
-    vcl::Screen()->RemoveCursorEntry(5);
-    vcl::Screen()->SetCursor(vcl::crDefault);
+    WindowTest::SetUp();
     CountF = CountU = CountD = CountNone = 7;
     AnalysisDone = true;
   }
-  void TearDown() override {
-    window_.reset();
-    FPrincipale = nullptr;
-    ResetDataFiles();
-    vcl::Screen()->SetCursor(vcl::crDefault);
-    vcl::SetDialogInterceptor({});
-    fs::current_path(saved_);
-    fs::remove_all(folder_);
-  }
   void WriteEmpty(const char* name) { std::ofstream(folder_ / name, std::ios::binary); }
-  void Create() {
-    window_.reset(new TFPrincipale(nullptr));
-    FPrincipale = window_.get();
-  }
-
-  fs::path folder_, saved_;
-  std::vector<vcl::DialogRequest> boxes_;
-  std::unique_ptr<TFPrincipale> window_;
 };
 
 TEST_F(StartUp, NoDataFilesShowsOneBoxAndKeepsTheHourglass) {
