@@ -42,6 +42,14 @@ class TypedFile {
   // partial record is therefore not the end.
   bool Eof() const;
 
+  // A hint that record `k` (from 0) is about to be read: its bytes are
+  // fetched into the processor's cache ahead of the read. The file's position
+  // and state do not change; a record outside the file is ignored.
+  void Prefetch(std::int64_t k) const {
+    const auto off = static_cast<std::uint64_t>(k) * recordSize_;
+    if (map_ && k >= 0 && off < bytes_) __builtin_prefetch(map_ + off);
+  }
+
   // Whole records in the file.
   std::int64_t FileSize() const;
   // The current position in records.

@@ -22,6 +22,12 @@ TEST(Searches, LengthClassesAndRounding) {
                       {0, 65535, 32768}, {65534, 65535, 65535}};
   for (const Mid& m : mids)
     EXPECT_EQ(zvk::CeilReal(static_cast<double>(m.lo + m.hi) / 2), m.mid) << m.lo << "," << m.hi;
+  // The searches take the mid-point as (lo + hi + 1) div 2, which equals
+  // CeilReal((lo + hi) / 2) for every sum they can form.
+  for (std::int64_t sum : {131069LL, 131070LL, 4294967293LL})
+    EXPECT_EQ(zvk::CeilReal(static_cast<double>(sum) / 2), (sum + 1) / 2) << sum;
+  for (std::int32_t sum = 0; sum <= 140000; ++sum)
+    ASSERT_EQ(zvk::CeilReal(static_cast<double>(sum) / 2), (sum + 1) / 2) << sum;
   EXPECT_EQ(zvk::CeilReal(2.0), 2);
   EXPECT_EQ(zvk::CeilReal(-1.5), -1);  // towards zero, then up only for a positive fraction
 }

@@ -1,9 +1,5 @@
 #include "headwordstore.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace zvk {
 
 void HeadwordStore::Reserve(std::int64_t n) {
@@ -35,22 +31,33 @@ void HeadwordStore::Clear() {
   keys_ = {};
 }
 
-THeadwordIndexNode* HeadwordStore::Find(std::int16_t key) {
-  const std::int16_t* k = keys_.data();
-  const std::size_t n = keys_.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i want = _mm_set1_epi16(key);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + i + 8));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(a, want), _mm_cmpeq_epi16(b, want));
-    if (_mm_movemask_epi8(hit) != 0) break;
-  }
+namespace {
+
+// The index of the first of `n` keys equal to `key`, or n. Blocks of 32 keys
+// are compared without branches (the compiler vectorises the inner loop, with
+// AVX2 where the processor has it), and the block with a match is searched
+// key by key.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
 #endif
+std::size_t FirstEqual(const std::int16_t* k, std::size_t n, std::int16_t key) {
+  constexpr std::size_t kBlock = 32;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    int hit = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) hit |= k[i + j] == key;
+    if (hit) break;
+  }
   for (; i < n; ++i)
-    if (k[i] == key) return &nodes_[i];
-  return nullptr;
+    if (k[i] == key) return i;
+  return n;
+}
+
+}  // namespace
+
+THeadwordIndexNode* HeadwordStore::Find(std::int16_t key) {
+  const std::size_t i = FirstEqual(keys_.data(), keys_.size(), key);
+  return i < nodes_.size() ? &nodes_[i] : nullptr;
 }
 
 }  // namespace zvk

@@ -25,7 +25,7 @@ namespace {
 template <class Handle>
 bool WalkEqualRun(int lengthClass, std::string_view key, Handle handle) {
   return WithFormsFile(lengthClass, [&](auto& f) {
-    while (f.Buffer.FWordForm.view() == key) {
+    while (SameText(f.Buffer.FWordForm.view(), key)) {
       handle(f.Buffer);
       if (f.File.Eof()) return false;
       f.File.Read(&f.Buffer);
@@ -42,7 +42,7 @@ bool IsHostFormCode(std::int8_t code) {
 
 bool IsEnclitic(std::string_view ending) {
   for (int i = 1; i <= EncliticCount; ++i)
-    if (EncliticTable[i].FSuffix.view() == ending) return true;
+    if (SameText(EncliticTable[i].FSuffix.view(), ending)) return true;
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "searches.h"
 
-#include <cmath>
+#include <cstdint>
 
 #include "collation.h"
 #include "datafiles.h"
@@ -19,9 +19,12 @@ std::int16_t LengthClassOf(std::int16_t length) {
 }
 
 std::int32_t CeilReal(double x) {
-  const double whole = std::trunc(x);
-  auto r = static_cast<std::int32_t>(whole);
-  if (x - whole > 0) ++r;
+  // The conversion cuts towards zero; values beyond 32 bits are held at the
+  // bounds.
+  if (!(x > -2147483648.0)) return INT32_MIN;
+  if (!(x < 2147483647.0)) return INT32_MAX;
+  auto r = static_cast<std::int32_t>(x);
+  if (x > r) ++r;
   return r;
 }
 
@@ -42,21 +45,30 @@ TSearchResult Search(TOpenDataFile<Record>& f, std::int32_t n, std::string_view 
                      KeyOf keyOf) {
   std::int32_t lo = 0, hi = n;
   for (;;) {
-    const std::int32_t mid = CeilReal(static_cast<double>(lo + hi) / 2);
+    // CeilReal((lo + hi) / 2): the half of a whole number below 2^32 is exact,
+    // so it always equals (lo + hi + 1) div 2, which is what is computed here
+    // (the floating-point round trip would lengthen every probe).
+    const auto mid = static_cast<std::int32_t>((std::int64_t{lo} + hi + 1) / 2);
     if (mid == hi) {
       if (mid == n) {
         ReadRecord(f, mid);
-        if (keyOf(f.Buffer) == key) return {mid, mid};
+        if (SameText(keyOf(f.Buffer), key)) return {mid, mid};
       }
       return {0, mid};
     }
+    // Either half may come next: fetch the records of both next probes, so
+    // that their memory latency overlaps this comparison.
+    // Either half may come next: fetch the records of both next probes, so
+    // that their memory latency overlaps this comparison.
+    f.File.Prefetch((std::int64_t{lo} + mid + 1) / 2 - 1);
+    f.File.Prefetch((std::int64_t{mid} + hi + 1) / 2 - 1);
     ReadRecord(f, mid);
     const std::string_view got = keyOf(f.Buffer);
-    if (got == key) {
+    if (SameText(got, key)) {
       // Walk back one positioned read a step to the first equal record.
       for (std::int32_t k = mid - 1; k >= 1; --k) {
         ReadRecord(f, k);
-        if (keyOf(f.Buffer) != key) {
+        if (!SameText(keyOf(f.Buffer), key)) {
           f.File.Read(&f.Buffer);  // record k + 1, the first equal one
           return {k + 1, k + 1};
         }

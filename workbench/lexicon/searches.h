@@ -21,6 +21,15 @@ struct TSearchResult {
   std::int32_t FNearest;  // FFound, or the record where the search ended
 };
 
+// Byte equality of two texts. A byte loop: the record buffer was just filled
+// by a copy, and wide loads over it would wait for that copy to retire.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // 1 for lengths 1-7, 2 for 8-10, 3 for 11-14, 4 for 15-30, 0 otherwise.
 std::int16_t LengthClassOf(std::int16_t length);
 
