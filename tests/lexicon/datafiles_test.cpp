@@ -248,3 +248,24 @@ TEST(DataFiles, RootFolderJoinsWithOneSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFiles, UnreadableFileFailsWithAccessDenied) {
+  // A folder where "\Zvk.qdx" should be cannot be read as a file.
+  fixture::DataFolder data;
+  data.files.erase(zvk::kVocabularyName);
+  data.Write();
+  std::filesystem::create_directory(data.host() / "Zvk.qdx");
+  try {
+    zvk::LoadDataFiles(data.dos());
+    ADD_FAILURE() << "no failure";
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_TRUE(zvk::HeadwordFile.File.isOpen());
+  EXPECT_FALSE(zvk::VocabularyFile.File.isOpen());
+  EXPECT_EQ(zvk::VocabularyCount, 0);
+}
+
+}  // namespace
