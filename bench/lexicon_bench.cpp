@@ -99,7 +99,7 @@ void BM_LookupWordTextMode(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * w.size()));
-  state.counters["found share"] =
+  state.counters["found_share"] =
       static_cast<double>(found) / static_cast<double>(state.iterations() * w.size());
   state.counters["forms"] =
       zvk::FormsFileSizes[1] + zvk::FormsFileSizes[2] + zvk::FormsFileSizes[3] + zvk::FormsFileSizes[4];

@@ -52,6 +52,14 @@ bool SortsBefore(std::string_view A, std::string_view B) {
   std::size_t d = 0;  // first position (from 0) where the bytes differ
   while (d < m && a[d] == b[d]) ++d;
 
+  // Most pairs differ by letters of different alphabet positions and classes:
+  // then that first difference decides under every rule below.
+  if (d < m) {
+    const unsigned char x = a[d], y = b[d];
+    const int px = Pos(x), py = Pos(y);
+    if (px != py && !SameClass(x, y)) return px < py;
+  }
+
   // Last-character rule: equal lengths, equal but for the last character.
   if (la == lb && d + 1 >= la) {
     if (la == 0) return false;  // nothing against nothing: 0 < 0 fails

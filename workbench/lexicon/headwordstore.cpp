@@ -33,7 +33,7 @@ void HeadwordStore::Clear() {
 
 namespace {
 
-// The index of the first of `n` keys equal to `key`, or n. Blocks of 32 keys
+// The index of the first of `n` keys equal to `key`, or n. Blocks of 128 keys
 // are compared without branches (the compiler vectorises the inner loop, with
 // AVX2 where the processor has it), and the block with a match is searched
 // key by key.
@@ -41,7 +41,7 @@ namespace {
 __attribute__((target_clones("avx2", "default")))
 #endif
 std::size_t FirstEqual(const std::int16_t* k, std::size_t n, std::int16_t key) {
-  constexpr std::size_t kBlock = 32;
+  constexpr std::size_t kBlock = 128;
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     int hit = 0;
