@@ -270,14 +270,18 @@ def load_wikipedia(data, nparts=10):
 
 # Forms by rule for everyday words that the morphological lexicon lacks.
 # hint: "m" or "f" (gender of a noun), "inv" (invariable masculine noun),
-# "agg" (adjective in -o); without a hint the ending decides: -a feminine,
+# "agg" (adjective in -o), "mpl" or "fpl" (a noun used in the plural only);
+# a word in -re without a hint is a verb and is left out; without a hint the ending decides: -a feminine,
 # -o masculine, -ato/-ito/-uto an adjective, a compound of a verb stem
 # (tostapane, apribottiglie) or a word ending in a consonant or an accented
 # vowel invariable, -e masculine.
 COMPOUND_HEADS = ("apri", "asciuga", "aspira", "attacca", "appendi", "cava",
                   "copri", "lava", "macina", "passa", "porta", "posa",
                   "scola", "spazza", "stuzzica", "trita", "tosta", "sotto",
-                  "para", "salva", "schiaccia", "tagli", "accendi", "scalda")
+                  "para", "salva", "schiaccia", "tagli", "accendi", "scalda",
+                  "affetta", "batti", "calza", "carica", "ferma", "monta",
+                  "pela", "pesa", "tempera", "dopo", "centro", "capo",
+                  "bagno", "tosa", "cola", "micro", "spremi", "schiuma")
 
 
 def noun_plural(w, gender):
@@ -297,9 +301,14 @@ def noun_plural(w, gender):
 
 
 def regular_lines(w, hint):
+    if hint in ("mpl", "fpl"):
+        return [(w, w, "NOUN-M" if hint == "mpl" else "NOUN-F", "p")]
     if w[-1] in ACCENT_BASE or w[-1] not in "aeiou" or hint == "inv" or \
             (not hint and w.startswith(COMPOUND_HEADS) and len(w) > 8):
         return [(w, w, "NOUN-M", "s"), (w, w, "NOUN-M", "p")]
+    if not hint and w.endswith(("are", "ere", "ire")) and \
+            not w.endswith("iere"):
+        return []           # a verb: its forms cannot be guessed
     if hint == "agg" or (not hint and w.endswith(("ato", "ito", "uto"))):
         stem = w[:-1]
         pl_m = noun_plural(w, "m")
@@ -572,7 +581,9 @@ def main():
     def build_headword(lemma, gs, primary, kinds):
         hw = Headword(lemma, lemma)
         hw.level = levels[lemma]
-        if "NM" in gs and "NF" in gs and primary in ("NM", "NF"):
+        fem_sg = any(l[2] == "NOUN-F" and l[3] == "s" for l in by_lemma[lemma])
+        masc_sg = any(l[2] == "NOUN-M" and l[3] == "s" for l in by_lemma[lemma])
+        if fem_sg and masc_sg and primary in ("NM", "NF"):
             hw.klass = 4
         else:
             hw.klass = GROUP_CLASS[primary]
@@ -712,6 +723,15 @@ def main():
                 hw.add(f[:-1] + ("é" if last == "è" else "è"), cat, tag)
             if len(f) >= 3 and base not in all_forms:
                 hw.add(base, cat, tag)
+
+    # An abbreviation that differs from an elided form only by its full stop
+    # (giu. beside giu', n. beside n') is equal to it under the collation of
+    # the forms files, which cannot then find both: the abbreviation goes.
+    final_forms = {f for hw in headwords for f, _, _ in hw.forms}
+    for hw in headwords:
+        hw.forms = [x for x in hw.forms if not (
+            x[1] == CAT_ABBR and x[0].endswith(".")
+            and x[0][:-1] + "'" in final_forms)]
 
     # ------------------------------------------------------------ checks
     for hw in headwords:

@@ -9,6 +9,7 @@
 // with the commonest misses of each.
 //
 // Usage: zvk_measure DATA_FOLDER FILE.conllu...
+//        zvk_measure DATA_FOLDER --words WORD...   (prints each word's analysis)
 // Run by hand; it is not a test.
 #include <algorithm>
 #include <cstdint>
@@ -169,6 +170,21 @@ int main(int argc, char** argv) {
   } catch (const rtl::EInOutError& e) {
     std::cerr << "zvk_measure: loading " << folder << " failed: " << e.what() << "\n";
     return 2;
+  }
+  if (std::string_view(argv[2]) == "--words") {
+    struct Printer : zvk::OutlineSink {
+      void AddChild(std::int32_t, std::string_view line) override {
+        std::cout << "  " << rtl::Cp1252ToUtf8(line) << "\n";
+      }
+    } printer;
+    zvk::ResultOutline = &printer;
+    zvk::WordMode = true;
+    for (int i = 3; i < argc; ++i) {
+      std::cout << argv[i] << "\n";
+      zvk::LookupWord(Normalise(argv[i]));
+    }
+    zvk::ResultOutline = nullptr;
+    return 0;
   }
   const std::set<std::string> headwords = ReadHeadwords(folder);
   static const std::set<std::string> kNonWords = {"PUNCT", "NUM", "SYM", "PROPN", "X"};
