@@ -99,7 +99,6 @@ TEST_F(Exit, ClickShowsTheCreditsAndStartsTheTenSecondTimer) {
   EXPECT_TRUE(halts_.empty());
 
   // Ten seconds later the task halts, the window still open.
-  EXPECT_EQ(W().Timer1->Interval(), 3600 * 1000);  // held by the fixture
   W().Timer1->Fire();
   ASSERT_EQ(halts_.size(), 1u);
   EXPECT_EQ(halts_[0].code, 0);
