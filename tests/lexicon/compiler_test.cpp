@@ -187,7 +187,9 @@ TEST(Compiler, RefusesWhatTheFilesCannotHold) {
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     EXPECT_TRUE(errors.starts_with("lexc: ")) << errors;
     // Nothing is left in the output folder.
-    if (fs::exists(out)) EXPECT_TRUE(fs::is_empty(out));
+    if (fs::exists(out)) {
+      EXPECT_TRUE(fs::is_empty(out));
+    }
     fs::remove_all(out);
   }
 }

@@ -32,14 +32,6 @@ TEST(Searches, LengthClassesAndRounding) {
   EXPECT_EQ(zvk::CeilReal(-1.5), -1);  // towards zero, then up only for a positive fraction
 }
 
-// A forms file of one-letter-keyed records, with the given forms in order.
-std::string Forms(std::initializer_list<const char*> forms) {
-  std::vector<zvk::TFormRecord<7>> records;
-  std::int16_t key = 1;
-  for (const char* f : forms) records.push_back(Form7(f, key++));
-  return Bytes(records);
-}
-
 struct SearchCase {
   const char* name;
   std::vector<const char*> forms;  // sorted
@@ -88,7 +80,9 @@ TEST(Searches, RunsAtTheStartMiddleAndEndAndAbsentKeys) {
     const zvk::TSearchResult v = zvk::FindVocabularyEntry(k);
     EXPECT_EQ(v.FFound, c.result);
     EXPECT_EQ(v.FNearest, c.nearest);
-    if (c.result > 0) EXPECT_EQ(zvk::VocabularyFile.Buffer.FLemma.view(), k);
+    if (c.result > 0) {
+      EXPECT_EQ(zvk::VocabularyFile.Buffer.FLemma.view(), k);
+    }
   }
 }
 
