@@ -32,7 +32,8 @@ VERB_POS = {"VER", "AUX", "MOD", "CAU", "ASP"}
 # closed classes that input/closed.tsv writes out by hand.
 SKIP_POS = {"NPR", "PON", "SENT", "SYM", "SMI", "ABL", "ART-M", "ART-F",
             "ARTPRE-M", "ARTPRE-F", "CE", "CI", "SI", "NE"}
-CLITICS = {"mi", "ti", "si", "ci", "vi", "lo", "la", "li", "le", "gli", "ne"}
+ACCUSATIVE = {c + p for c in ("", "me", "te", "se", "ce", "ve", "glie")
+              for p in ("lo", "la", "li", "le")}
 
 LETTERS = "abcdefghijklmnopqrstuvwxyzàèéìíòóùú"
 WORD_RE = re.compile("^[" + LETTERS + "]+$")
@@ -597,6 +598,14 @@ def main():
             lab = GROUP_LABEL[g]
             if lab not in labels and len(", ".join(labels + [lab])) <= 11:
                 labels.append(lab)
+        # A verb attested with an accusative clitic (vederlo, prendila) is
+        # transitive: "v.t."; other verbs stay "v.", transitivity unknown.
+        if "v." in labels and any(
+                pos_group(l[2]) == "V" and l[3].split("+")[-1] in ACCUSATIVE
+                for l in by_lemma[lemma]):
+            labels[labels.index("v.")] = "v.t."
+            while len(", ".join(labels)) > 11:
+                labels.pop()
         hw.category = ", ".join(labels)
         if lemma in overrides and len(kinds) == 1:
             row = overrides[lemma]
