@@ -14,6 +14,7 @@
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
 #include "vcl/components.h"
+#include "vcl/outline.h"
 
 namespace vcl {
 namespace {
@@ -29,6 +30,7 @@ std::map<std::string, ComponentFactory>& Registry() {
     r["TTimer"] = [](TComponent* o, TControl*) { return new TTimer(o); };
     r["TWavePlayer"] = [](TComponent* o, TControl*) { return new TWavePlayer(o); };
     r["TOpenDialog"] = [](TComponent* o, TControl*) { return new TOpenDialog(o); };
+    r["TOutline"] = [](TComponent* o, TControl* p) { return new TOutline(o, p); };
     return r;
   }();
   return registry;

@@ -10,11 +10,6 @@
 namespace vcl {
 namespace {
 
-const bool kRegistered = [] {
-  RegisterComponentClass("TOutline", [](TComponent* o, TControl* p) { return new TOutline(o, p); });
-  return true;
-}();
-
 QString ToQ(std::string_view cp1252) {
   return QString::fromStdString(rtl::Cp1252ToUtf8(std::string(cp1252)));
 }
@@ -22,7 +17,6 @@ QString ToQ(std::string_view cp1252) {
 }  // namespace
 
 TOutline::TOutline(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  (void)kRegistered;
   color_ = clWindow;
   parentColor_ = false;
   auto* tree = new QTreeWidget(parent ? parent->Widget() : nullptr);
