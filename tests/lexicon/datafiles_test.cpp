@@ -269,3 +269,30 @@ TEST(DataFiles, UnreadableFileFailsWithAccessDenied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataFiles, HeadwordNodesFoundFirstInListOrder) {
+  struct Case {
+    std::vector<std::int16_t> keys;  // of "\R1indice.qdx", in file order
+    std::int16_t key;
+    int recordNo;  // -1: no node
+  };
+  const Case cases[] = {
+      {{5, 7, 9}, 7, 1},  {{5, 7, 9}, 9, 2},      {{5, 7, 9}, 8, -1},
+      {{5, 7, 9}, 4, -1}, {{5, 7, 9}, 10, -1},    {{1, 2, 3, 4, 5}, 1, 0},
+      {{9, 5, 7, 5}, 5, 1}, {{9, 5, 7, 5}, 9, 0}, {{3, 3}, 3, 0},
+      {{-2, 7}, -2, 0},   {{}, 1, -1},
+  };
+  for (const Case& c : cases) {
+    fixture::DataFolder data;
+    std::vector<zvk::THeadwordKeyRecord> records;
+    for (auto k : c.keys) records.push_back(fixture::Key(k));
+    data.files[zvk::kHeadwordIndexName] = fixture::Bytes(records);
+    data.Load();
+    const zvk::THeadwordIndexNode* node = zvk::FindHeadwordNode(c.key);
+    EXPECT_EQ(node ? node->FRecordNo : -1, c.recordNo) << "key " << c.key << " of " << c.keys.size();
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "headwordstore.h"
 
+#include <algorithm>
+
 namespace zvk {
 
 void HeadwordStore::Reserve(std::int64_t n) {
@@ -17,6 +19,7 @@ void HeadwordStore::Relink() {
 
 void HeadwordStore::Append(std::int16_t key, std::uint16_t recordNo) {
   const auto* before = nodes_.data();
+  if (!keys_.empty() && key <= keys_.back()) rising_ = false;
   nodes_.push_back({key, recordNo, nullptr});
   keys_.push_back(key);
   if (nodes_.data() != before) {
@@ -29,6 +32,7 @@ void HeadwordStore::Append(std::int16_t key, std::uint16_t recordNo) {
 void HeadwordStore::Clear() {
   nodes_ = {};
   keys_ = {};
+  rising_ = true;
 }
 
 namespace {
@@ -56,7 +60,13 @@ std::size_t FirstEqual(const std::int16_t* k, std::size_t n, std::int16_t key) {
 }  // namespace
 
 THeadwordIndexNode* HeadwordStore::Find(std::int16_t key) {
-  const std::size_t i = FirstEqual(keys_.data(), keys_.size(), key);
+  std::size_t i;
+  if (rising_) {
+    i = static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+    if (i < keys_.size() && keys_[i] != key) i = keys_.size();
+  } else {
+    i = FirstEqual(keys_.data(), keys_.size(), key);
+  }
   return i < nodes_.size() ? &nodes_[i] : nullptr;
 }
 

@@ -2,6 +2,9 @@
 // order, so that node i's FNext is node i + 1, and their keys are kept side by
 // side as well, so that a scan from the head compares several keys at a time.
 // The scan still visits the nodes in list order and returns the first match.
+// When the keys rise strictly along the list, as the lexicon compiler writes
+// them, every key stands once and in order, and the first match is found by
+// bisection instead, with the same result.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,7 @@ class HeadwordStore {
   void Relink();
   std::vector<THeadwordIndexNode> nodes_;
   std::vector<std::int16_t> keys_;
+  bool rising_ = true;  // every key above the one before it
 };
 
 extern HeadwordStore HeadwordNodes;
