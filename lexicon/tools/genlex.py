@@ -584,6 +584,9 @@ def main():
         hw.level = levels[lemma]
         fem_sg = any(l[2] == "NOUN-F" and l[3] == "s" for l in by_lemma[lemma])
         masc_sg = any(l[2] == "NOUN-M" and l[3] == "s" for l in by_lemma[lemma])
+        # The gender of a noun is that of its singular (uovo, uova: s.m.).
+        if primary in ("NM", "NF") and masc_sg != fem_sg:
+            primary = "NM" if masc_sg else "NF"
         if fem_sg and masc_sg and primary in ("NM", "NF"):
             hw.klass = 4
         else:
@@ -739,8 +742,7 @@ def main():
     final_forms = {f for hw in headwords for f, _, _ in hw.forms}
     for hw in headwords:
         hw.forms = [x for x in hw.forms if not (
-            x[1] == CAT_ABBR and x[0].endswith(".")
-            and x[0][:-1] + "'" in final_forms)]
+            x[0].endswith(".") and x[0][:-1] + "'" in final_forms)]
 
     # ------------------------------------------------------------ checks
     for hw in headwords:
