@@ -156,6 +156,9 @@ const LoadCase kCases[] = {
        EXPECT_EQ(zvk::FormsFileSizes[2], 3);
        EXPECT_EQ(zvk::VocabularyCount, 2);
      }},
+    {"a forms file of more than 65,535 records: the first 65,535 count",
+     [](Files& f) { f[zvk::kFormsNames[1]] = std::string(14 * 65537, '\0'); }, nullptr,
+     [] { EXPECT_EQ(zvk::FormsFileSizes[1], 65535); }},
     {"no RDAT.QDX: nothing else is opened",
      [](Files& f) { f.erase(zvk::kRdatName); }, "File not found",
      [] {
