@@ -780,12 +780,17 @@ def main():
            for code in sorted(descs[classes[c][1]])])
     write("headwords.tsv", "key\theadword\tlevel\tclass",
           [(h.key, h.text, h.level, h.klass) for h in headwords])
+    # Records of one form stand D, U, F: the text analysis takes the level of
+    # the last headword the lookup emits, so a word gets the most basic level
+    # of the headwords it can belong to.
+    level_rank = {"D": 0, "U": 1, "F": 2}
     form_rows = []
     for h in headwords:
         scheme = classes[h.klass][1]
         for f, cat, tag in h.forms:
-            form_rows.append((f, h.key, cat, schemes[scheme][tag]))
-    form_rows.sort(key=lambda r: (r[0], r[1], r[3], r[2]))
+            form_rows.append((f, h.key, cat, schemes[scheme][tag], h.level))
+    form_rows.sort(key=lambda r: (r[0], level_rank[r[4]], r[1], r[3], r[2]))
+    form_rows = [r[:4] for r in form_rows]
     write("forms.tsv", "form\tkey\tcategory\tformcode", form_rows)
     write("vocabulary.tsv", "level\tlemma\tcategory\tnote",
           sorted(((h.level, h.lemma, h.category, h.note) for h in headwords),

@@ -98,6 +98,17 @@ TEST_F(ShippedLexicon, HomographsAndLocutionsAreSeparateHeadwords) {
   EXPECT_EQ(Analyse("frattempo"), std::vector<std::string>{"«frattempo (nel)» (F), locuz., inv."});
 }
 
+TEST_F(ShippedLexicon, TextModeGivesTheMostBasicLevelOfAForm) {
+  // riso: a form of ridere (F) and of the two nouns riso (U and D)
+  const auto lines = Analyse("riso");
+  ASSERT_GE(lines.size(), 2u);
+  zvk::WordMode = false;
+  zvk::CurrentLevel = "?";
+  zvk::LookupWord("riso");
+  EXPECT_EQ(zvk::CurrentLevel.str(), "F");
+  EXPECT_NE(lines.back().find("(F)"), std::string::npos) << lines.back();
+}
+
 TEST_F(ShippedLexicon, HoldsTheEntriesTheBrowserLooksFor) {
   for (const char* lemma : {"galla (a)", "frattempo (nel)", "accidenti!", "viva!", "esimo", "mila"}) {
     EXPECT_GT(zvk::FindVocabularyEntry(lemma).FFound, 0) << lemma;
