@@ -58,17 +58,13 @@ void TypedFile::Reset() {
   pos_ = 0;
 }
 
-void TypedFile::Seek(std::int64_t k) {
-  CheckOpen();
-  if (k < 0) throw EInOutError(131);
-  pos_ = static_cast<std::uint64_t>(k) * recordSize_;
-}
+void TypedFile::Fail(int code) { throw EInOutError(code); }
 
-void TypedFile::Read(void* buffer) {
+void TypedFile::ReadBytes(void* buffer, std::size_t size) {
   CheckOpen();
-  if (pos_ > bytes_ || bytes_ - pos_ < recordSize_) throw EInOutError(kReadBeyondEnd);
-  std::memcpy(buffer, map_ + pos_, recordSize_);
-  pos_ += recordSize_;
+  if (pos_ > bytes_ || bytes_ - pos_ < size) throw EInOutError(kReadBeyondEnd);
+  std::memcpy(buffer, map_ + pos_, size);
+  pos_ += size;
 }
 
 bool TypedFile::Eof() const {

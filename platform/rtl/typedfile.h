@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace rtl {
 
@@ -32,11 +34,27 @@ class TypedFile {
 
   // Positions at record `k` (from 0). A position past the end is allowed;
   // the next read then fails.
-  void Seek(std::int64_t k);
+  void Seek(std::int64_t k) {
+    if (fd_ < 0) Fail(kNotOpen);
+    if (k < 0) Fail(kBadSeek);
+    pos_ = static_cast<std::uint64_t>(k) * recordSize_;
+  }
 
   // Reads the record at the position into `buffer` (recordSize bytes) and
   // moves past it. A record that is not whole in the file: 100.
-  void Read(void* buffer);
+  void Read(void* buffer) { ReadBytes(buffer, recordSize_); }
+
+  // The same for a buffer of the record's own type: the copy has a size
+  // known at compile time, which the searches' many small reads gain from.
+  template <class Record>
+  void Read(Record* buffer) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    if (sizeof(Record) != recordSize_) return ReadBytes(buffer, recordSize_);
+    if (fd_ < 0) Fail(kNotOpen);
+    if (pos_ > bytes_ || bytes_ - pos_ < sizeof(Record)) Fail(kPastEnd);
+    std::memcpy(static_cast<void*>(buffer), map_ + pos_, sizeof(Record));
+    pos_ += sizeof(Record);
+  }
 
   // True when the byte position is at or past the end of the file: a trailing
   // partial record is therefore not the end.
@@ -58,6 +76,9 @@ class TypedFile {
   void Close();
 
  private:
+  static constexpr int kNotOpen = 103, kPastEnd = 100, kBadSeek = 131;
+  [[noreturn]] static void Fail(int code);
+  void ReadBytes(void* buffer, std::size_t size);
   void CheckOpen() const;
 
   std::size_t recordSize_;
