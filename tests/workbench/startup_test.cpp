@@ -152,3 +152,28 @@ TEST_F(StartUp, ShownMaximisedWithoutBorderPanelsFixedTopLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data folders the build compiles, test lexicon and shipped one alike:
+// the window starts on them without a message.
+class CompiledLexicon : public zvk::testing::WindowTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CompiledLexicon, StartsWithoutAMessage) {
+  for (const char* name : zvk::testing::kDataFileNames)
+    fs::copy_file(fs::path(GetParam()) / name, folder_ / name);
+  Create();
+  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_[0].text);
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+  EXPECT_TRUE(vcl::Screen()->HasCursor(5));
+  EXPECT_GT(zvk::FormsFileSizes[1], 0);
+  EXPECT_GT(zvk::VocabularyCount, 0);
+  EXPECT_TRUE(zvk::HeadwordFile.File.isOpen());
+  EXPECT_GT(zvk::HostFormCodeCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CompiledLexicon,
+                         ::testing::Values(ZVK_TEST_DATA_DIR, ZVK_DATA_DIR));
+
+}  // namespace
