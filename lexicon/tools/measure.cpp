@@ -63,8 +63,17 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 // Lower case in code page 1252, with the typographic apostrophe as "'".
 std::string Normalise(const std::string& utf8) {
-  std::string s = utf8;
-  for (std::size_t p; (p = s.find("\xE2\x80\x99")) != std::string::npos;) s.replace(p, 3, "'");
+  static constexpr std::string_view kQuote = "\xE2\x80\x99";
+  std::string s;
+  s.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (utf8.compare(i, kQuote.size(), kQuote) == 0) {
+      s += '\'';
+      i += kQuote.size();
+    } else {
+      s += utf8[i++];
+    }
+  }
   return rtl::AnsiLowerCase(rtl::Utf8ToCp1252(s));
 }
 
