@@ -370,7 +370,7 @@ def main():
     closed = {}
     for row in read_rows("closed.tsv", 5):
         closed[row[0]] = row
-    special = {row[0]: row for row in read_rows("special.tsv", 6)}
+    special = {row[0]: row for row in read_rows("locutions.tsv", 6)}
 
     form_lemmas = defaultdict(set)
     for lemma, lines in by_lemma.items():
