@@ -582,13 +582,7 @@ bool TShape::SetProperty(const std::string& name, const QJsonValue& v, LayoutCon
         {"stRectangle", TShapeType::stRectangle}, {"stSquare", TShapeType::stSquare},
         {"stRoundRect", TShapeType::stRoundRect}, {"stRoundSquare", TShapeType::stRoundSquare},
         {"stEllipse", TShapeType::stEllipse},     {"stCircle", TShapeType::stCircle}};
-    bool found = false;
-    for (const auto& [n, s] : kShapes)
-      if (v.toString() == n) {
-        Shape = s;
-        found = true;
-      }
-    if (!found) throw ELayoutError("bad shape for " + Name);
+    Shape = EnumFromLayout(v, kShapes, "shape for " + Name);
   } else if (name == "Brush") {
     const QJsonObject o = v.toObject();
     if (o.contains("Color")) BrushColor = ColorOf(o["Color"], Name);
@@ -653,13 +647,7 @@ bool TBevel::SetProperty(const std::string& name, const QJsonValue& v, LayoutCon
         {"bsBox", TBevelShape::bsBox},           {"bsFrame", TBevelShape::bsFrame},
         {"bsTopLine", TBevelShape::bsTopLine},   {"bsBottomLine", TBevelShape::bsBottomLine},
         {"bsLeftLine", TBevelShape::bsLeftLine}, {"bsRightLine", TBevelShape::bsRightLine}};
-    bool found = false;
-    for (const auto& [n, s] : kShapes)
-      if (v.toString() == n) {
-        Shape = s;
-        found = true;
-      }
-    if (!found) throw ELayoutError("bad bevel shape for " + Name);
+    Shape = EnumFromLayout(v, kShapes, "bevel shape for " + Name);
   } else if (name == "Style") Raised = v.toString() == "bsRaised";
   else return TControl::SetProperty(name, v, ctx);
   Invalidate();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QJsonValue>
 #include <QString>
 #include <any>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "vcl/controls.h"
@@ -26,6 +28,10 @@ class ELayoutError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The value of an enumerated property, by its name in the layout.
+template <class E, std::size_t N>
+E EnumFromLayout(const QJsonValue& v, const std::pair<const char*, E> (&names)[N], const std::string& what);
 
 // What the loading of one layout needs while it sets properties.
 class LayoutContext {
@@ -128,6 +134,14 @@ Event TForm::Handler(const std::string& name) const {
   if (it == handlers_.end()) throw ELayoutError("the form has no handler " + name);
   if (const Event* e = std::any_cast<Event>(&it->second)) return *e;
   throw ELayoutError("handler " + name + " does not fit the event");
+}
+
+template <class E, std::size_t N>
+E EnumFromLayout(const QJsonValue& v, const std::pair<const char*, E> (&names)[N], const std::string& what) {
+  const std::string s = v.toString().toStdString();
+  for (const auto& [name, e] : names)
+    if (s == name) return e;
+  throw ELayoutError("bad " + what);
 }
 
 // Windows virtual-key code of a Qt key, 0 when none.

@@ -104,13 +104,7 @@ bool TOutline::SetProperty(const std::string& name, const QJsonValue& v, LayoutC
         {"osPlusMinusPictureText", TOutlineStyle::osPlusMinusPictureText},
         {"osTreeText", TOutlineStyle::osTreeText},
         {"osTreePictureText", TOutlineStyle::osTreePictureText}};
-    bool found = false;
-    for (const auto& [n, s] : kStyles)
-      if (v.toString() == n) {
-        OutlineStyle = s;
-        found = true;
-      }
-    if (!found) throw ELayoutError("bad outline style for " + Name);
+    OutlineStyle = EnumFromLayout(v, kStyles, "outline style for " + Name);
   } else if (name == "ItemHeight") SetItemHeight(v.toInt());
   else if (name == "TabStop") TabStop = v.toBool();
   else return TControl::SetProperty(name, v, ctx);
