@@ -33,6 +33,7 @@ void TFPrincipale::Loaded() {
   Bind(Timer2, "Timer2");
   Bind(WavePlayer1, "WavePlayer1");
   Bind(Timer1, "Timer1");
+  Bind(OpenDialog1, "OpenDialog1");
   Bind(RettangoloSinistro, "RettangoloSinistro");
   Bind(RettangoloAlto, "RettangoloAlto");
   Bind(RettangoloDestro, "RettangoloDestro");

@@ -30,6 +30,7 @@ class TFPrincipale : public vcl::TForm {
   vcl::TTimer* Timer2 = nullptr;
   vcl::TWavePlayer* WavePlayer1 = nullptr;
   vcl::TTimer* Timer1 = nullptr;
+  vcl::TOpenDialog* OpenDialog1 = nullptr;
 
   // The title panel's bars and pictures.
   vcl::TShape* RettangoloSinistro = nullptr;

@@ -1,5 +1,6 @@
 #include "components.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 #include "rtl/cp1252.h"
@@ -74,7 +75,11 @@ bool TOpenDialog::SetProperty(const std::string& name, const QJsonValue& v, Layo
   else if (name == "Filter") Filter = TextOf(v);
   else if (name == "InitialDir") InitialDir = TextOf(v);
   else if (name == "Title") Title = TextOf(v);
-  else return TComponent::SetProperty(name, v, ctx);
+  else if (name == "DefaultExt") DefaultExt = TextOf(v);
+  else if (name == "Options") {
+    Options.clear();
+    for (const auto& o : v.toArray()) Options.push_back(o.toString().toStdString());
+  } else return TComponent::SetProperty(name, v, ctx);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vcl/controls.h"
 
@@ -33,6 +34,10 @@ class TOpenDialog : public TComponent {
   std::string Filter;    // "Text|*.TXT|All|*.*"
   std::string InitialDir;
   std::string Title;
+  std::string DefaultExt;
+  // Options named in the layout, such as "ofPathMustExist" and
+  // "ofFileMustExist"; the dialog always asks for an existing file.
+  std::vector<std::string> Options;
   // True when the user chose a file; FileName then names it.
   bool Execute();
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;

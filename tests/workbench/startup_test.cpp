@@ -90,6 +90,7 @@ TEST_F(StartUp, WindowStateAfterCreation) {
   EXPECT_EQ(window_->Timer2->Interval(), 70);
   EXPECT_EQ(window_->Timer2->Tag, 1);
   EXPECT_EQ(window_->WavePlayer1->FileName, "mv.wav");
+  EXPECT_EQ(window_->OpenDialog1->Filter, "File di testo (*.TXT)|*.TXT");
 
   // The title panel lies on top; the rest keep the layout's order.
   std::vector<std::string> order;
