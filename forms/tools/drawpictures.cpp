@@ -54,6 +54,17 @@ void beginPainter(QPainter& p, QImage& img) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
+// A picture of that size and ground, drawn by `draw` with smooth edges.
+template <class Draw>
+QImage paint(int w, int h, const QColor& fill, Draw draw) {
+  QImage img = blank(w, h, fill);
+  QPainter p;
+  beginPainter(p, img);
+  draw(p);
+  p.end();
+  return img;
+}
+
 QFont face(const char* family, bool bold, bool italic = false) {
   QFont f(QString::fromLatin1(family));
   f.setPixelSize(100);  // outlines are scaled to their box afterwards
@@ -192,41 +203,35 @@ void drawOpenBook(QPainter& p) {
 // The program's icon: the open book on a red rounded square; at 16 x 16
 // only a white "L" on red, which still reads at that size.
 QImage drawIcon(int size) {
-  QImage img = blank(size, size, Qt::transparent);
-  QPainter p;
-  beginPainter(p, img);
-  p.scale(size / 32.0, size / 32.0);
+  return paint(size, size, Qt::transparent, [&](QPainter& p) {
+    p.scale(size / 32.0, size / 32.0);
 
-  p.setPen(Qt::NoPen);
-  p.setBrush(kDarkRed);
-  p.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
-  p.setBrush(kRed);
-  p.drawRoundedRect(QRectF(1, 1, 30, 30), 4.5, 4.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDarkRed);
+    p.drawRoundedRect(QRectF(0, 0, 32, 32), 5, 5);
+    p.setBrush(kRed);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 4.5, 4.5);
 
-  if (size < 24) {
-    p.setBrush(kBlack);
-    p.drawPath(fittedText("L", face("DejaVu Sans", true), QRectF(9, 5, 16, 24)));
-    p.setBrush(kWhite);
-    p.drawPath(fittedText("L", face("DejaVu Sans", true), QRectF(8, 4, 16, 24)));
-  } else {
-    drawOpenBook(p);
-  }
-  p.end();
-  return img;
+    if (size < 24) {
+      p.setBrush(kBlack);
+      p.drawPath(fittedText("L", face("DejaVu Sans", true), QRectF(9, 5, 16, 24)));
+      p.setBrush(kWhite);
+      p.drawPath(fittedText("L", face("DejaVu Sans", true), QRectF(8, 4, 16, 24)));
+    } else {
+      drawOpenBook(p);
+    }
+  });
 }
 
 // The menu bar's logo: the program's book, larger, on the bar's red.
 QImage drawMenuLogo() {
-  QImage img = blank(63, 57, kRed);
-  QPainter p;
-  beginPainter(p, img);
-  // The book spans x 3.5..28.5 and y 6.5..27 of its 32 x 32 space.
-  const double s = std::min(59.0 / 25.0, 53.0 / 20.5);
-  p.translate(31.5 - 16 * s, 28.5 - 16.75 * s);
-  p.scale(s, s);
-  drawOpenBook(p);
-  p.end();
-  return img;
+  return paint(63, 57, kRed, [&](QPainter& p) {
+    // The book spans x 3.5..28.5 and y 6.5..27 of its 32 x 32 space.
+    const double s = std::min(59.0 / 25.0, 53.0 / 20.5);
+    p.translate(31.5 - 16 * s, 28.5 - 16.75 * s);
+    p.scale(s, s);
+    drawOpenBook(p);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -283,35 +288,26 @@ void drawLettering(QPainter& p, const std::vector<Run>& runs, QFont font, const 
 
 // The publisher's lettering, on the title's white bar.
 QImage drawMarvetti() {
-  QImage img = blank(202, 29, kWhite);
-  QPainter p;
-  beginPainter(p, img);
-  drawLettering(p, {{"Marvetti", kRed}}, face("Liberation Serif", true), QRectF(2, 2, 198, 25));
-  p.end();
-  return img;
+  return paint(202, 29, kWhite, [&](QPainter& p) {
+    drawLettering(p, {{"Marvetti", kRed}}, face("Liberation Serif", true), QRectF(2, 2, 198, 25));
+  });
 }
 
 // "multimedia", on the title's lower white bar, with a thin red rule.
 QImage drawMultimedia() {
-  QImage img = blank(133, 28, kWhite);
-  QPainter p;
-  beginPainter(p, img);
-  drawLettering(p, {{"multimedia", kBlack}}, face("Liberation Sans", false, true), QRectF(3, 1, 127, 21));
-  p.fillRect(QRectF(3, 24, 127, 2), kRed);
-  p.end();
-  return img;
+  return paint(133, 28, kWhite, [&](QPainter& p) {
+    drawLettering(p, {{"multimedia", kBlack}}, face("Liberation Sans", false, true), QRectF(3, 1, 127, 21));
+    p.fillRect(QRectF(3, 24, 127, 2), kRed);
+  });
 }
 
 // The series lettering, on the title's black panel: "Lessigrafo" in white
 // with a red initial.
 QImage drawLessigrafo() {
-  QImage img = blank(328, 47, kBlack);
-  QPainter p;
-  beginPainter(p, img);
-  drawLettering(p, {{"L", kRed}, {"essigrafo", kWhite}}, face("Liberation Serif", true, true),
-                QRectF(3, 2, 322, 43), 108);
-  p.end();
-  return img;
+  return paint(328, 47, kBlack, [&](QPainter& p) {
+    drawLettering(p, {{"L", kRed}, {"essigrafo", kWhite}}, face("Liberation Serif", true, true),
+                  QRectF(3, 2, 322, 43), 108);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -344,134 +340,119 @@ void drawMonogram(QPainter& p, const QRectF& box) {
 }
 
 QImage drawLogo() {
-  QImage img = blank(82, 81, kRed);
-  QPainter p;
-  beginPainter(p, img);
-  drawMonogram(p, QRectF(0, 0, 82, 81));
-  p.end();
-  return img;
+  return paint(82, 81, kRed, [&](QPainter& p) {
+    drawMonogram(p, QRectF(0, 0, 82, 81));
+  });
 }
 
 // A white plus on a red disc over the word "più", on black.
 QImage drawPiu() {
-  QImage img = blank(137, 137, kBlack);
-  QPainter p;
-  beginPainter(p, img);
-  const QPointF c(68.5, 52);
-  p.setPen(QPen(kWhite, 3));
-  p.setBrush(kRed);
-  p.drawEllipse(c, 48, 48);
-  const double arm = 31, half = 10;
-  QPainterPath plus;
-  plus.setFillRule(Qt::WindingFill);
-  plus.addRoundedRect(QRectF(c.x() - half, c.y() - arm, 2 * half, 2 * arm), 3, 3);
-  plus.addRoundedRect(QRectF(c.x() - arm, c.y() - half, 2 * arm, 2 * half), 3, 3);
-  p.setPen(Qt::NoPen);
-  p.setBrush(kWhite);
-  p.drawPath(plus.simplified());
-  drawLettering(p, {{"più", kWhite}}, face("DejaVu Sans", true), QRectF(30, 104, 77, 31), 110, 1.0);
-  p.end();
-  return img;
+  return paint(137, 137, kBlack, [&](QPainter& p) {
+    const QPointF c(68.5, 52);
+    p.setPen(QPen(kWhite, 3));
+    p.setBrush(kRed);
+    p.drawEllipse(c, 48, 48);
+    const double arm = 31, half = 10;
+    QPainterPath plus;
+    plus.setFillRule(Qt::WindingFill);
+    plus.addRoundedRect(QRectF(c.x() - half, c.y() - arm, 2 * half, 2 * arm), 3, 3);
+    plus.addRoundedRect(QRectF(c.x() - arm, c.y() - half, 2 * arm, 2 * half), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    p.drawPath(plus.simplified());
+    drawLettering(p, {{"più", kWhite}}, face("DejaVu Sans", true), QRectF(30, 104, 77, 31), 110, 1.0);
+  });
 }
 
 // A book and a compact disc, on black.
 QImage drawBookAndDisc() {
-  QImage img = blank(135, 107, kBlack);
-  QPainter p;
-  beginPainter(p, img);
+  return paint(135, 107, kBlack, [&](QPainter& p) {
 
-  // The book, standing, seen slightly from its right: red cover, white
-  // edge of the pages, a darker spine band.
-  QPainterPath pages;
-  pages.moveTo(12, 14);
-  pages.lineTo(70, 8);
-  pages.lineTo(78, 12);
-  pages.lineTo(78, 100);
-  pages.lineTo(70, 104);
-  pages.lineTo(12, 98);
-  pages.closeSubpath();
-  p.setPen(QPen(kBlack, 1));
-  p.setBrush(QColor(235, 235, 225));
-  p.drawPath(pages);
-  p.setPen(QPen(QColor(170, 170, 160), 1));
-  for (int i = 0; i < 6; ++i) p.drawLine(QPointF(71, 16 + 14 * i), QPointF(77, 19 + 14 * i));
+    // The book, standing, seen slightly from its right: red cover, white
+    // edge of the pages, a darker spine band.
+    QPainterPath pages;
+    pages.moveTo(12, 14);
+    pages.lineTo(70, 8);
+    pages.lineTo(78, 12);
+    pages.lineTo(78, 100);
+    pages.lineTo(70, 104);
+    pages.lineTo(12, 98);
+    pages.closeSubpath();
+    p.setPen(QPen(kBlack, 1));
+    p.setBrush(QColor(235, 235, 225));
+    p.drawPath(pages);
+    p.setPen(QPen(QColor(170, 170, 160), 1));
+    for (int i = 0; i < 6; ++i) p.drawLine(QPointF(71, 16 + 14 * i), QPointF(77, 19 + 14 * i));
 
-  QPainterPath cover;
-  cover.moveTo(6, 10);
-  cover.lineTo(68, 4);
-  cover.lineTo(68, 102);
-  cover.lineTo(6, 96);
-  cover.closeSubpath();
-  QLinearGradient coverShade(6, 0, 68, 0);
-  coverShade.setColorAt(0, QColor(200, 0, 0));
-  coverShade.setColorAt(1, kRed);
-  p.setPen(QPen(QColor(90, 0, 0), 1.2));
-  p.setBrush(coverShade);
-  p.drawPath(cover);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(140, 0, 0));
-  p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(14, 9.2), QPointF(14, 96.8), QPointF(6, 96)}));
-  // Title on the cover: a white "L" and two rules.
-  p.setBrush(kWhite);
-  p.drawPath(fittedText("L", face("Liberation Serif", true), QRectF(27, 20, 26, 34)));
-  p.fillRect(QRectF(22, 64, 38, 3), kWhite);
-  p.fillRect(QRectF(22, 71, 30, 3), kWhite);
+    QPainterPath cover;
+    cover.moveTo(6, 10);
+    cover.lineTo(68, 4);
+    cover.lineTo(68, 102);
+    cover.lineTo(6, 96);
+    cover.closeSubpath();
+    QLinearGradient coverShade(6, 0, 68, 0);
+    coverShade.setColorAt(0, QColor(200, 0, 0));
+    coverShade.setColorAt(1, kRed);
+    p.setPen(QPen(QColor(90, 0, 0), 1.2));
+    p.setBrush(coverShade);
+    p.drawPath(cover);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(140, 0, 0));
+    p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(14, 9.2), QPointF(14, 96.8), QPointF(6, 96)}));
+    // Title on the cover: a white "L" and two rules.
+    p.setBrush(kWhite);
+    p.drawPath(fittedText("L", face("Liberation Serif", true), QRectF(27, 20, 26, 34)));
+    p.fillRect(QRectF(22, 64, 38, 3), kWhite);
+    p.fillRect(QRectF(22, 71, 30, 3), kWhite);
 
-  // The disc, in front of the book's lower right: a silver face with a
-  // rainbow sheen, a clear ring and the centre hole.
-  const QPointF c(100, 70);
-  const double r = 34;
-  QConicalGradient sheen(c, 30);
-  const QColor tints[] = {QColor(235, 235, 240), QColor(190, 220, 255), QColor(255, 240, 190),
-                          QColor(225, 225, 230), QColor(255, 200, 230), QColor(200, 255, 220),
-                          QColor(235, 235, 240)};
-  for (int i = 0; i < 7; ++i) sheen.setColorAt(i / 6.0, tints[i]);
-  p.setPen(QPen(QColor(110, 110, 120), 1.2));
-  p.setBrush(sheen);
-  p.drawEllipse(c, r, r);
-  p.setPen(QPen(QColor(160, 160, 170), 1));
-  p.setBrush(QColor(210, 210, 215));
-  p.drawEllipse(c, 12, 12);
-  p.setPen(QPen(QColor(110, 110, 120), 1));
-  p.setBrush(kBlack);
-  p.drawEllipse(c, 5, 5);
-  p.end();
-  return img;
+    // The disc, in front of the book's lower right: a silver face with a
+    // rainbow sheen, a clear ring and the centre hole.
+    const QPointF c(100, 70);
+    const double r = 34;
+    QConicalGradient sheen(c, 30);
+    const QColor tints[] = {QColor(235, 235, 240), QColor(190, 220, 255), QColor(255, 240, 190),
+                            QColor(225, 225, 230), QColor(255, 200, 230), QColor(200, 255, 220),
+                            QColor(235, 235, 240)};
+    for (int i = 0; i < 7; ++i) sheen.setColorAt(i / 6.0, tints[i]);
+    p.setPen(QPen(QColor(110, 110, 120), 1.2));
+    p.setBrush(sheen);
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(QColor(160, 160, 170), 1));
+    p.setBrush(QColor(210, 210, 215));
+    p.drawEllipse(c, 12, 12);
+    p.setPen(QPen(QColor(110, 110, 120), 1));
+    p.setBrush(kBlack);
+    p.drawEllipse(c, 5, 5);
+  });
 }
 
 // The exit image at the foot of the red menu bar: an open door with an arrow
 // leading out, and the word "Esci".
 QImage drawExit() {
-  QImage img = blank(77, 39, kRed);
-  QPainter p;
-  beginPainter(p, img);
-  // Door frame and dark doorway.
-  p.setPen(QPen(kWhite, 2));
-  p.setBrush(kBlack);
-  p.drawRect(QRectF(4, 4, 18, 31));
-  // The door leaf, swung open towards the viewer.
-  p.setPen(QPen(kBlack, 1.2));
-  p.setBrush(kWhite);
-  p.drawPolygon(QPolygonF({QPointF(22, 4), QPointF(30, 8), QPointF(30, 38), QPointF(22, 35)}));
-  p.setBrush(kBlack);
-  p.drawEllipse(QPointF(27.5, 22), 1.2, 1.2);
-  drawLettering(p, {{"Esci", kWhite}}, face("Liberation Sans", true), QRectF(34, 9, 40, 21), 105, 1.0);
-  p.end();
-  return img;
+  return paint(77, 39, kRed, [&](QPainter& p) {
+    // Door frame and dark doorway.
+    p.setPen(QPen(kWhite, 2));
+    p.setBrush(kBlack);
+    p.drawRect(QRectF(4, 4, 18, 31));
+    // The door leaf, swung open towards the viewer.
+    p.setPen(QPen(kBlack, 1.2));
+    p.setBrush(kWhite);
+    p.drawPolygon(QPolygonF({QPointF(22, 4), QPointF(30, 8), QPointF(30, 38), QPointF(22, 35)}));
+    p.setBrush(kBlack);
+    p.drawEllipse(QPointF(27.5, 22), 1.2, 1.2);
+    drawLettering(p, {{"Esci", kWhite}}, face("Liberation Sans", true), QRectF(34, 9, 40, 21), 105, 1.0);
+  });
 }
 
 // The credits' logo: the monogram beside the publisher's name, on black.
 QImage drawCreditsLogo() {
-  QImage img = blank(320, 100, kBlack);
-  QPainter p;
-  beginPainter(p, img);
-  drawMonogram(p, QRectF(8, 9, 82, 82));
-  drawLettering(p, {{"Marvetti", kWhite}}, face("Liberation Serif", true), QRectF(104, 16, 208, 40), 110, 1.0,
-                Qt::AlignLeft | Qt::AlignVCenter);
-  drawLettering(p, {{"multimedia", kRed}}, face("Liberation Sans", false, true), QRectF(106, 62, 150, 24), 105, 1.0,
-                Qt::AlignLeft | Qt::AlignVCenter);
-  p.end();
-  return img;
+  return paint(320, 100, kBlack, [&](QPainter& p) {
+    drawMonogram(p, QRectF(8, 9, 82, 82));
+    drawLettering(p, {{"Marvetti", kWhite}}, face("Liberation Serif", true), QRectF(104, 16, 208, 40), 110, 1.0,
+                  Qt::AlignLeft | Qt::AlignVCenter);
+    drawLettering(p, {{"multimedia", kRed}}, face("Liberation Sans", false, true), QRectF(106, 62, 150, 24), 105, 1.0,
+                  Qt::AlignLeft | Qt::AlignVCenter);
+  });
 }
 
 // ---------------------------------------------------------------------------
