@@ -455,6 +455,30 @@ QImage drawCreditsLogo() {
   });
 }
 
+// The installer's logo beside its title block: the monogram on the window's
+// white ground.
+QImage drawInstallerLogo() {
+  return paint(61, 65, kWhite, [&](QPainter& p) {
+    drawMonogram(p, QRectF(0, 2, 61, 61));
+  });
+}
+
+// The installer's icon: a white arrow going down into a tray, on red.
+QImage drawInstallerIcon() {
+  return paint(32, 32, QColor(0, 0, 0, 0), [&](QPainter& p) {
+    p.setPen(QPen(kBlack, 1));
+    p.setBrush(kRed);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    p.drawPolygon(QPolygonF({QPointF(13, 5), QPointF(19, 5), QPointF(19, 14), QPointF(24, 14), QPointF(16, 22),
+                             QPointF(8, 14), QPointF(13, 14)}));
+    p.setPen(QPen(kWhite, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(6, 20), QPointF(6, 26), QPointF(26, 26), QPointF(26, 20)}));
+  });
+}
+
 // ---------------------------------------------------------------------------
 
 struct Picture {
@@ -483,6 +507,8 @@ int main(int argc, char** argv) {
       {"exit.png", 77, 39, drawExit},
       {"menu_logo.png", 63, 57, drawMenuLogo},
       {"credits_logo.png", 320, 100, drawCreditsLogo},
+      {"inst_logo.png", 61, 65, drawInstallerLogo},
+      {"inst_icon.png", 32, 32, drawInstallerIcon},
   };
 
   for (const Picture& pic : pictures) {

@@ -7,6 +7,7 @@
 
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "vcl/application.h"
 #include "vcl/properties.h"
 
 namespace vcl {
@@ -95,6 +96,17 @@ DialogAnswer ShowModalDialog(const DialogRequest& request) {
 }
 
 void SetDialogInterceptor(DialogInterceptor interceptor) { Interceptor() = std::move(interceptor); }
+
+int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, int) {
+  static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
+  static const unsigned kIcons[] = {MB_ICONEXCLAMATION, MB_ICONSTOP, MB_ICONINFORMATION, MB_ICONQUESTION};
+  const int kind = static_cast<int>(type);
+  const std::string caption = type == TMsgDlgType::mtCustom ? Application()->Title() : kCaptions[kind];
+  unsigned flags = type == TMsgDlgType::mtCustom ? 0 : kIcons[kind];
+  if ((buttons & (mbYes | mbNo)) == (mbYes | mbNo)) flags |= (buttons & mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
+  else if (buttons & mbCancel) flags |= MB_OKCANCEL;
+  return MessageBox(text, caption, flags);
+}
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   DialogRequest r;

@@ -52,6 +52,14 @@ void SetDialogInterceptor(DialogInterceptor interceptor);
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
 
+// The class library's message dialog: a text with the icon and caption of its
+// kind ("Warning", "Error", "Information", "Confirm"; the application title
+// for mtCustom) and the buttons asked for. Returns the button chosen (IDOK,
+// IDCANCEL, IDYES, IDNO).
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, int helpCtx = 0);
+
 // The file-open dialog; Execute goes through ShowModalDialog.
 class TOpenDialog : public TComponent {
  public:
