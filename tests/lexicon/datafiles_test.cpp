@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -239,6 +240,15 @@ TEST(DataFiles, ReadOnlyFilesLoad) {
   ::chmod(data.host().c_str(), 0555);
   EXPECT_NO_THROW(zvk::LoadDataFiles(data.dos()));
   EXPECT_EQ(zvk::HostFormCodes[1], 5);
+  // Permissions do not hold the superuser back: the open descriptors show
+  // that every file kept open was opened for reading only.
+  for (const rtl::TypedFile* f :
+       {&zvk::FormsFile07.File, &zvk::FormsFile10.File, &zvk::FormsFile14.File,
+        &zvk::FormsFile30.File, &zvk::HeadwordFile.File, &zvk::VocabularyFile.File}) {
+    const int flags = ::fcntl(f->handle(), F_GETFL);
+    ASSERT_NE(flags, -1) << f->name();
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << f->name();
+  }
 }
 
 TEST(DataFiles, RootFolderJoinsWithOneSeparator) {
