@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,12 +20,13 @@
 
 #include "rtl/cp1252.h"
 #include "vcl/codepages.h"
-#include "vcl/forms.h"
+#include "vcl/forms.h"  // VirtualKeyFromQt
+#include "vcl/properties.h"
 
 namespace vcl {
 namespace {
 
-std::string TextOf(const QJsonValue& v) { return rtl::Utf8ToCp1252(v.toString().toStdString()); }
+std::string TextOf(const QJsonValue& v) { return TextFromLayout(v); }
 
 // Hands the keys of a control's widget to its OnKeyDown first; a key the
 // handler sets to 0 never reaches the widget.
@@ -62,7 +64,7 @@ class DialogKeyFilter : public QObject {
     QWidget* focus = QApplication::focusWidget();
     // Only the delivery to the window, which comes when no widget took it.
     if (!w || !w->isWindow() || !focus || focus == w) return false;
-    auto* form = dynamic_cast<TForm*>(TControl::FromWidget(w));
+    TControl* form = TControl::FromWidget(w);
     if (!form) return false;
     TControl* focused = TControl::FromWidget(focus);
     if (auto* memo = dynamic_cast<TMemo*>(focused); memo && memo->WantReturns) return false;
@@ -92,18 +94,71 @@ void InstallDialogKeys() {
   (void)filter;
 }
 
-const bool kRegistered = [] {
+const UnitRegistrar kRegistrar([] {
+  RegisterComponentClass("TLabel", [](TComponent* o, TControl* p) { return new TLabel(o, p); });
   RegisterComponentClass("TButton", [](TComponent* o, TControl* p) { return new TButton(o, p); });
   RegisterComponentClass("TEdit", [](TComponent* o, TControl* p) { return new TEdit(o, p); });
   RegisterComponentClass("TComboBox", [](TComponent* o, TControl* p) { return new TComboBox(o, p); });
   RegisterComponentClass("TListBox", [](TComponent* o, TControl* p) { return new TListBox(o, p); });
   RegisterComponentClass("TMemo", [](TComponent* o, TControl* p) { return new TMemo(o, p); });
-  return true;
-}();
+});
 
 QWidget* ParentWidget(TControl* parent) { return parent ? parent->Widget() : nullptr; }
 
 }  // namespace
+
+// ---- TLabel ----
+
+QString CaptionDisplayText(const std::string& cp1252) {
+  const QString text = FromCp1252(cp1252);
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') out += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == '&') out += text[++i];
+  }
+  return out;
+}
+
+TLabel::TLabel(TComponent* owner, TControl* parent) : TControl(owner, parent) {
+  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
+}
+
+void TLabel::SetCaption(const std::string& cp1252) {
+  TControl::SetCaption(cp1252);
+  AdjustSize();
+}
+
+void TLabel::Loaded() { AdjustSize(); }
+
+void TLabel::AdjustSize() {
+  if (!AutoSize || WordWrap || !widget_) return;
+  const QFontMetrics fm(font_.ToQFont());
+  const QSize s = fm.size(0, CaptionDisplayText(caption_));
+  SetBounds(left_, top_, s.width(), fm.height());
+}
+
+void TLabel::PaintControl(QPainter& p) {
+  const QRect r(0, 0, width_, height_);
+  if (!Transparent) p.fillRect(r, ToQColor(color_));
+  p.setFont(font_.ToQFont());
+  p.setPen(ToQColor(enabled_ ? font_.Color : clGrayText));
+  int flags = Qt::AlignTop;
+  flags |= Alignment == TAlignment::taCenter        ? Qt::AlignHCenter
+           : Alignment == TAlignment::taRightJustify ? Qt::AlignRight
+                                                     : Qt::AlignLeft;
+  if (WordWrap) flags |= Qt::TextWordWrap;
+  p.drawText(r, flags, CaptionDisplayText(caption_));
+}
+
+bool TLabel::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
+  if (name == "Alignment") Alignment = AlignmentFromLayout(v, "alignment of " + Name);
+  else if (name == "AutoSize") AutoSize = v.toBool();
+  else if (name == "WordWrap") WordWrap = v.toBool();
+  else if (name == "Transparent") Transparent = v.toBool();
+  else return TControl::SetProperty(name, v, ctx);
+  Invalidate();
+  return true;
+}
 
 // ---- TWinControl ----
 

@@ -1,5 +1,5 @@
-// The standard controls: button, edit, combo box, list box and memo. Their
-// texts are in code page 1252; a list box in the "Terminal" face keeps and
+// The standard controls: label, button, edit, combo box, list box and memo.
+// Their texts are in code page 1252; a list box in the "Terminal" face keeps and
 // draws its items in the OEM code page.
 #pragma once
 
@@ -18,6 +18,26 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace vcl {
+
+class TLabel : public TControl {
+ public:
+  TLabel(TComponent* owner, TControl* parent);
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  bool AutoSize = true;
+  bool WordWrap = false;
+  bool Transparent = false;
+  void SetCaption(const std::string& cp1252) override;
+  void PaintControl(QPainter& p) override;
+  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
+  void Loaded() override;
+
+ private:
+  void AdjustSize();
+};
+
+// The text a caption shows: "&&" stands for "&"; a single "&" marks the
+// next letter as the accelerator and is not shown.
+QString CaptionDisplayText(const std::string& cp1252);
 
 // A control that takes the keyboard focus.
 class TWinControl : public TControl {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtl/cp1252.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/stdctrls.h"
 
