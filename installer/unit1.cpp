@@ -46,10 +46,9 @@ bool NamesMediumRoot(const std::string& target) {
 void RemovePartialInstallation(const std::string& target, const std::vector<std::string>& written, bool madeFolder) {
   for (const std::string& name : written) rtl::DeleteFile(target + "\\" + CompleteName(name));
   if (madeFolder) {
-    rtl::SetIOCheck(false);
+    rtl::IoChecksOff unchecked;
     rtl::RmDir(target);
     rtl::IOResult();
-    rtl::SetIOCheck(true);
   }
 }
 
@@ -130,7 +129,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
       const std::int64_t free = rtl::DiskFree(kDriveC);
       Inform("Per installare il programma devi avere almeno 3,9 Mb liberi sul disco fisso. Sul tuo disco fisso ci "
              "sono soltanto " +
-             FormatMegabytes(static_cast<std::int32_t>(std::min<std::int64_t>(free, INT32_MAX))).str() +
+             FormatMegabytes(static_cast<std::int32_t>(free)).str() +
              " Mb liberi.");
       rtl::Halt(0);
       return;
