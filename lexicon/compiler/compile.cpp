@@ -282,7 +282,7 @@ void Compile(const std::string& src, const std::string& outFolder) {
   WriteFile(work, zvk::kHostCodeName, hosts);
 
   // Load the written files as the program does, and search every key.
-  const auto dosWork = rtl::HostToDos(work.string());
+  const auto dosWork = rtl::DosFolderOf(work.string());
   if (!dosWork) throw Refusal(work.string() + ": no DOS name for the folder");
   try {
     zvk::LoadDataFiles(*dosWork);

@@ -54,13 +54,14 @@ bool Matches(std::string_view pattern, std::string_view name) {
   return pattern.ends_with(".*") && Glob(pattern.substr(0, pattern.size() - 2), name);
 }
 
-std::uint8_t AttributesOf(const std::string& host, const std::string& name) {
+// The attributes of a found entry; `st` is its status through links, or null
+// when that is not known (a link that leads nowhere).
+std::uint8_t AttributesOf(const std::string& host, const std::string& name, const struct stat* st) {
   std::uint8_t attr = name.starts_with(".") ? faHidden : 0;
-  struct stat st{};
-  if (::stat(host.c_str(), &st) != 0) return attr | faSysFile;
-  if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-  else if (!S_ISREG(st.st_mode)) attr |= faSysFile;
-  if (HasReadOnlyAttribute(host.c_str(), st)) attr |= faReadOnly;
+  if (!st) return attr | faSysFile;
+  if (S_ISDIR(st->st_mode)) attr |= faDirectory;
+  else if (!S_ISREG(st->st_mode)) attr |= faSysFile;
+  if (HasReadOnlyAttribute(host.c_str(), *st)) attr |= faReadOnly;
   return attr;
 }
 
@@ -156,10 +157,10 @@ int FindFirst(std::string_view pattern, int attr, TSearchRec& rec) {
     auto name = HostNameToDos(entry);
     if (!name || !Matches(want, AnsiLowerCase(*name))) continue;
     const std::string path = host->back() == '/' ? *host + entry : *host + "/" + entry;
-    const std::uint8_t a = AttributesOf(path, entry);
-    if (a & excluded) continue;
     struct stat es{};
     const bool known = ::stat(path.c_str(), &es) == 0;
+    const std::uint8_t a = AttributesOf(path, entry, known ? &es : nullptr);
+    if (a & excluded) continue;
     found.push_back({known ? DosTime(es.st_mtime) : DosTime(0),
                      known && S_ISREG(es.st_mode) ? static_cast<std::int64_t>(es.st_size) : 0, a,
                      std::move(*name)});
