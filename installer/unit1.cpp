@@ -98,7 +98,7 @@ void TForm1::RefusePath() {
 }
 
 void TForm1::DirNameChange(vcl::TComponent*) {
-  const rtl::ShortString<255> t = DirName->Text();
+  const rtl::ShortString<255> t(DirName->Text());
   if (CheckTargetPath(t)) {
     RefusePath();  // the new text runs this rule again, nested
     return;
@@ -114,7 +114,7 @@ void TForm1::BtnEsciClick(vcl::TComponent*) { rtl::Halt(0); }
 void TForm1::CreateButtonClick(vcl::TComponent*) {
   const std::string t0 = rtl::ShortString<255>(DirName->Text()).str();
   const std::string target = WithoutTrailingBackslash(t0);
-  if (CheckTargetPath(t0) || NamesMediumRoot(target)) {
+  if (CheckTargetPath(rtl::ShortString<255>(t0)) || NamesMediumRoot(target)) {
     RefusePath();
     return;
   }

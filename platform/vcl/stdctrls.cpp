@@ -191,7 +191,10 @@ void TWinControl::WatchKeys(QWidget* w) {
 }
 
 void TWinControl::Changed() {
-  if (loaded_ && OnChange) Dispatch([&] { OnChange(this); });
+  // A change notice comes only once the control exists on screen: its window
+  // has been shown. A text set while the window is being created gives none.
+  const bool onScreen = widget_ && widget_->window()->testAttribute(Qt::WA_WState_Created);
+  if (loaded_ && onScreen && OnChange) Dispatch([&] { OnChange(this); });
 }
 
 void TWinControl::Loaded() {

@@ -75,7 +75,11 @@ TEST(StandardControls, LayoutGivesTextsAndNoChangeWhileLoading) {
   EXPECT_EQ(f.pane->Lines().Count(), 1);
   EXPECT_EQ(f.pane->Lines()[0], "Scrivi qui");
   EXPECT_TRUE(f.changes.empty());
+  // Before the window shows, a new text gives no change notice; after, it does.
   f.field->SetText("casa");
+  EXPECT_TRUE(f.changes.empty());
+  f.ShowForm();
+  f.field->SetText("casetta");
   EXPECT_EQ(f.changes, std::vector<std::string>{"Field"});
 }
 
