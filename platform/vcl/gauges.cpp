@@ -40,6 +40,8 @@ void TGauge::SetMaxValue(std::int32_t v) {
 }
 
 void TGauge::SetProgress(std::int32_t v) {
+  // A value beyond the bounds stops at the bound.
+  v = std::clamp(v, min_, std::max(min_, max_));
   if (v == progress_) return;
   progress_ = v;
   Changed();

@@ -192,6 +192,16 @@ TEST_F(InstallerTest, AnInstallationCopiesAndExpandsEveryFileAndRegistersTheItem
   EXPECT_FALSE(W().Gauge1->Visible());
 }
 
+// SETUP.EXE is counted by the gauge but not in its maximum: the bar is full
+// one name early and stays full.
+TEST_F(InstallerTest, TheGaugeStaysFullOnceItReachesTheCountOfFilesToCopy) {
+  Create();
+  W().Gauge1->SetMaxValue(6);
+  for (int i = 1; i <= 7; ++i) W().Gauge1->SetProgress(W().Gauge1->Progress() + 1);
+  EXPECT_EQ(W().Gauge1->Progress(), 6);
+  EXPECT_EQ(W().Gauge1->PercentDone(), 100);
+}
+
 TEST_F(InstallerTest, AFolderNameEndingInABackslashInstallsIntoTheFolderWithoutIt) {
   StartServer();
   Create();
