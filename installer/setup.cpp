@@ -79,6 +79,14 @@ bool CopyAndExpandFile(const std::string& name, const std::string& sourceFolder,
   const int target = rtl::FileCreate(dest);
   long copied = win::LZERROR_BADINHANDLE;
   if (source >= 0 && target >= 0) copied = win::LZCopy(source, target);
+  // A program file is known by its extension, as on the medium's system; on
+  // this one it must also be marked executable to start.
+  const std::string completed = CompleteName(name);
+  if (copied >= 0 && completed.size() > 4 && rtl::AnsiUpperCase(completed.substr(completed.size() - 4)) == ".EXE") {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(target, 0777 & ~mask);
+  }
   if (source >= 0) rtl::FileClose(source);
   if (target >= 0) rtl::FileClose(target);
   return copied >= 0;

@@ -145,6 +145,8 @@ TApplication* Application() {
 
 void TApplication::SetTitle(const std::string& cp1252) {
   title_ = cp1252;
+  if (titleMark_) titleMark_->SetTitle(cp1252);
+  else titleMark_ = win::MarkWindow(cp1252);
   if (qApp) QGuiApplication::setApplicationDisplayName(QString());
 }
 

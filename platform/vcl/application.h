@@ -5,11 +5,13 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "vcl/cursors.h"
 #include "vcl/graphics.h"
 #include "vcl/hintwindow.h"
+#include "win/findwindow.h"
 
 namespace vcl {
 
@@ -62,6 +64,8 @@ class TApplication {
 
  private:
   std::string title_;
+  // The title, findable by the other programs of the system.
+  std::unique_ptr<win::WindowMark> titleMark_;
   int hintPause_ = 800;
   bool showHint_ = true;
 };

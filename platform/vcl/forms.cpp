@@ -222,6 +222,7 @@ bool TForm::SetProperty(const std::string& name, const QJsonValue& v, LayoutCont
 void TForm::SetCaption(const std::string& cp1252) {
   caption_ = cp1252;
   widget_->setWindowTitle(QString::fromStdString(rtl::Cp1252ToUtf8(cp1252)));
+  if (captionMark_) captionMark_->SetTitle(cp1252);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -273,11 +274,13 @@ void TForm::SetVisible(bool v) {
   else {
     visible_ = false;
     widget_->hide();
+    captionMark_.reset();
   }
 }
 
 void TForm::ShowForm() {
   visible_ = true;
+  if (!captionMark_) captionMark_ = win::MarkWindow(caption_);
   if (windowState_ == TWindowState::wsNormal && Position == TPosition::poScreenCenter) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       const QRect g = s->geometry();

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "vcl/controls.h"
+#include "win/findwindow.h"
 #include "vcl/properties.h"
 
 class QJsonObject;
@@ -89,6 +90,8 @@ class TForm : public TControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   std::unique_ptr<QObject> keyFilter_;
+  // The caption, findable by the other programs while the window shows.
+  std::unique_ptr<win::WindowMark> captionMark_;
 };
 
 // Windows virtual-key code of a Qt key, 0 when none.

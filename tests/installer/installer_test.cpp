@@ -183,6 +183,7 @@ TEST_F(InstallerTest, AnInstallationCopiesAndExpandsEveryFileAndRegistersTheItem
     ASSERT_TRUE(fs::exists(installed)) << installed;
     EXPECT_TRUE(ReadBytes(installed) == f.content) << f.installed;
   }
+  EXPECT_EQ(::access((home_ + "/Qdr/Zvk/ZVK.EXE").c_str(), X_OK), 0);
   EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SETUP.EXE"));
   EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/.hidden"));
   EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SYSTEM"));
@@ -292,6 +293,20 @@ TEST_F(InstallerTest, ALinkInTheFolderIsReplacedNotWrittenThrough) {
   EXPECT_EQ(ReadBytes(root_ / "outside"), "keep");
   EXPECT_FALSE(fs::is_symlink(home_ + "/Qdr/Zvk/MV.WAV"));
   EXPECT_EQ(ReadBytes(home_ + "/Qdr/Zvk/MV.WAV"), "RIFF....WAVE");
+}
+
+TEST_F(InstallerTest, TheApplicationTitleAndTheShownWindowsCaptionAreFindable) {
+  vcl::Application()->SetTitle("Marvetti - Lessigrafo");
+  EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
+  vcl::Application()->SetTitle(inst::kApplicationTitle);
+  EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
+  EXPECT_TRUE(win::FindWindow(nullptr, inst::kApplicationTitle));
+  window_.reset(new inst::TForm1(nullptr));
+  EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));  // not shown yet
+  window_->ShowForm();
+  EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
+  window_->Hide();
+  EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
 }
 
 TEST_F(InstallerTest, ASecondInstallerSaysSoAndHalts) {
