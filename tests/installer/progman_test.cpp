@@ -50,7 +50,8 @@ class ProgManGroups : public ::testing::Test {
  protected:
   void SetUp() override {
     rtl::SetDriveRoot('C', home_.path());
-    WriteBytes(home_ / "Qdr/Zvk/ZVK.EXE", "#!/bin/sh\n");
+    // The "program" notes the folder it was started in.
+    WriteBytes(home_ / "Qdr/Zvk/ZVK.EXE", "#!/bin/sh\npwd > started-in.txt\n");
     ::chmod((home_ / "Qdr/Zvk/ZVK.EXE").c_str(), 0755);
     WriteIcon(home_ / "Qdr/Zvk/ZVK.ICO");
   }
@@ -103,6 +104,16 @@ TEST_F(ProgManGroups, AnInstallationBecomesASubmenuWithAnEntryThatStartsTheProgr
     }
   }
 
+  // The entry starts the program in its own folder, as the menu does: Exec
+  // run in the folder Path names.
+  const auto key = [&](const std::string& k) {
+    const std::size_t at = text.find("\n" + k + "=") + k.size() + 2;
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  const std::string launch = "cd '" + key("Path") + "' && " + key("Exec");
+  ASSERT_EQ(std::system(launch.c_str()), 0) << launch;
+  EXPECT_EQ(Read(home_ / "Qdr/Zvk/started-in.txt"), home_.path() + "/Qdr/Zvk\n");
+
   for (const char* cmd : kUninstall) groups.Execute(cmd);
   EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_TRUE(std::filesystem::exists(groups.MenuFile("Marvetti Qdr +")));
@@ -120,27 +131,23 @@ TEST_F(ProgManGroups, RefusesWhatProgramManagerRefuses) {
   EXPECT_FALSE(groups.Execute("[Quit()]"));
 }
 
-// The real stand-in, started by the client as the installer starts it.
+// The real stand-in, started by the client as the installer starts it when
+// no server answers: found on the PATH here (on the medium, in SYSTEM beside
+// SETUP.EXE), in a session of its own.
 TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClientHasGone) {
-  const std::string session = home_ / "run";
-  win::SetSessionFolder(session);
+  std::filesystem::create_directories(home_ / "bin");
+  std::filesystem::create_symlink(ZVK_PROGMAN, home_ / "bin/ProgMan");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((home_ / "bin") + ":" + path).c_str(), 1);
+  std::filesystem::create_directories(home_ / "xdg");
+  ::chmod((home_ / "xdg").c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", (home_ / "xdg").c_str(), 1);
-  win::SetSessionFolder(home_ / "xdg/lessigrafo");
   setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
   setenv("HOME", home_.path().c_str(), 1);
   setenv("LESSIGRAFO_PROGMAN_IDLE_MS", "300", 1);
-  std::filesystem::create_directories(home_ / "xdg");
-  ::chmod((home_ / "xdg").c_str(), 0700);
-  pid_t server = 0;
-  int starts = 0;
-  win::SetDdeServerStarter([&](const std::string& service, const std::string&) {
-    ++starts;
-    char arg0[] = "ProgMan";
-    char* argv[] = {arg0, nullptr};
-    EXPECT_EQ(service, "ProgMan");
-    return posix_spawn(&server, ZVK_PROGMAN, nullptr, nullptr, argv, environ) == 0;
-  });
+  const std::string socket = win::DdeServicePath("ProgMan");
+  ASSERT_EQ(socket, home_ / "xdg/lessigrafo/dde-ProgMan");
   {
     win::TDdeClientConv conv;
     conv.DdeService = "ProgMan";
@@ -150,17 +157,14 @@ TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClien
     EXPECT_TRUE(conv.DdeService.empty());
     EXPECT_FALSE(conv.OpenLink());  // service and topic cleared: opened once
   }
-  EXPECT_EQ(starts, 1);
-  // It ends by itself once idle, with every command applied.
-  int status = -1;
-  for (int i = 0; i < 100 && ::waitpid(server, &status, WNOHANG) == 0; ++i)
+  // It ends by itself once idle, with every command applied, and takes its
+  // socket away.
+  for (int i = 0; i < 100 && std::filesystem::exists(socket); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (!WIFEXITED(status)) ::kill(server, SIGKILL);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(std::filesystem::exists(socket));
   progman::Groups groups(Folders());
   EXPECT_TRUE(std::filesystem::exists(groups.EntryFile("Marvetti Qdr +", "Lessigrafo")));
-  win::SetDdeServerStarter({});
-  win::SetSessionFolder({});
+  setenv("PATH", path.c_str(), 1);
   for (const char* v : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LESSIGRAFO_PROGMAN_IDLE_MS"})
     unsetenv(v);
 }
