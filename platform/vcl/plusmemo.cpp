@@ -162,7 +162,7 @@ TPlusMemo::~TPlusMemo() = default;
 
 QPlainTextEdit* TPlusMemo::Editor() const { return static_cast<QPlainTextEdit*>(widget_.data()); }
 
-void TPlusMemo::Show(bool applyKeywords) {
+void TPlusMemo::Display(bool applyKeywords) {
   applied_ = applyKeywords;
   appliedRevision_ = keywords_.Revision();
   std::size_t size = paragraphs_.size();
@@ -178,7 +178,7 @@ void TPlusMemo::Show(bool applyKeywords) {
 
 void TPlusMemo::Clear() {
   paragraphs_.clear();
-  Show(false);
+  Display(false);
 }
 
 void TPlusMemo::LoadFromStream(TStream& stream) {
@@ -198,7 +198,7 @@ void TPlusMemo::LoadFromStream(TStream& stream) {
     start = i;
   }
   if (start < bytes.size() || !paragraphs_.empty()) paragraphs_.emplace_back(bytes, start, bytes.size() - start);
-  Show(keywordsActive_);
+  Display(keywordsActive_);
 }
 
 void TPlusMemo::ReApply() {

@@ -122,7 +122,7 @@ class TPlusMemo : public TControl {
 
  private:
   class Highlighter;
-  void Show(bool applyKeywords);
+  void Display(bool applyKeywords);
 
   std::vector<std::string> paragraphs_;
   TKeywordList keywords_;

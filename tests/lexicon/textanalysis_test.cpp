@@ -268,3 +268,33 @@ TEST(FormatPercent, PatternAndRounding) {
 }
 
 }  // namespace
+
+namespace {
+
+void FlushUnremembered() {
+  zvk::ForgetWordLevels();
+  zvk::FlushWord();
+}
+
+// A word's level remembered for the rest of the analysis gives every count
+// and registration that looking each occurrence up gives.
+TEST_F(TextAnalysis, RememberedLevelsChangeNothing) {
+  zvk::ResetDataFiles();
+  rtl::SetDriveRoot('L', ZVK_TEST_DATA_DIR);
+  zvk::LoadDataFiles("L:\\");
+  const std::vector<std::string> text = {"Che casa! La casa che parlava, sig. Rossi, dimmi perciò: che dici?",
+                                         "L'ecco eccolo dimmelo parlami mangiarlo casa Casa CASA che Che"};
+  const std::string scratch = Run(text);
+  const auto labels = table_.All();
+  const auto registered = keywords_.added;
+  keywords_.added.clear();
+  zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
+  zvk::WordEnd = FlushUnremembered;
+  EXPECT_EQ(Run(text), scratch);
+  EXPECT_EQ(table_.All(), labels);
+  EXPECT_EQ(keywords_.added, registered);
+  EXPECT_EQ(labels[4], "23");
+  zvk::ResetDataFiles();
+}
+
+}  // namespace
