@@ -27,8 +27,8 @@ void FormsOf(const std::optional<std::string>& bytes, std::vector<std::string>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& folder = fuzz::ScratchFolder("datafiles");
-  const auto files = fuzz::UnpackFiles(data, size, std::size(fuzz::kDataFileOrder));
-  fuzz::WriteFiles(folder, fuzz::kDataFileOrder, files, /*dropBackslash=*/true);
+  const auto files = fuzz::UnpackFiles(data, size, zvk::kDataFileCount);
+  fuzz::WriteFiles(folder, zvk::kDataFileNames.data(), files, /*dropBackslash=*/true);
 
   std::vector<std::string> words = {"dimmi", "dammelo", "eccolo", "parlarne", "a", "",
                                     "abcdefghijklmnopqrstuvwxyzabcd"};

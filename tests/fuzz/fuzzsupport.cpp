@@ -41,11 +41,6 @@ const fs::path& ScratchFolder(const std::string& tag) {
   return it->second;
 }
 
-const char* const kDataFileOrder[11] = {
-    zvk::kRdatName,           zvk::kVocabolaName, zvk::kFormsNames[1],   zvk::kFormsNames[2],
-    zvk::kFormsNames[3],      zvk::kFormsNames[4], zvk::kHeadwordIndexName, zvk::kHeadwordName,
-    zvk::kVocabularyName,     zvk::kEncliticName, zvk::kHostCodeName};
-
 const char* const kTableOrder[8] = {"classes.tsv",    "formdescs.tsv", "headwords.tsv",
                                     "forms.tsv",      "vocabulary.tsv", "enclitics.tsv",
                                     "hosts.tsv",      "vocabola.tsv"};
@@ -123,10 +118,10 @@ void CountingOutline::AddChild(std::int32_t, std::string_view text) {
 
 void LookUp(std::string_view word, bool wordMode, CountingOutline& outline) {
   const std::string lowered = rtl::AnsiLowerCase(word.substr(0, 30));
-  zvk::WordMode = wordMode;
+  zvk::Lookup.WordMode = wordMode;
   zvk::ResultOutline = wordMode ? &outline : nullptr;
-  zvk::ParentItem = 0;
-  if (!wordMode) zvk::CurrentLevel = "?";
+  zvk::Lookup.ParentItem = 0;
+  if (!wordMode) zvk::Lookup.CurrentLevel = "?";
   zvk::LookupWord(lowered);
   zvk::ResultOutline = nullptr;
 }

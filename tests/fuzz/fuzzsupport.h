@@ -19,11 +19,10 @@ namespace fuzz {
 // the process ends. Each call with a new tag makes another one.
 const std::filesystem::path& ScratchFolder(const std::string& tag);
 
-// The eleven data files as one input: for each file in `kDataFileOrder`, a
+// The eleven data files as one input: for each file in zvk::kDataFileNames, a
 // 32-bit little-endian length and that many bytes. The length 0xFFFFFFFF
 // stands for a missing file; a length beyond the input takes what is left.
 inline constexpr std::uint32_t kMissingFile = 0xFFFFFFFF;
-extern const char* const kDataFileOrder[11];
 std::vector<std::optional<std::string>> UnpackFiles(const std::uint8_t* data, std::size_t size,
                                                     std::size_t count);
 std::string PackFiles(const std::vector<std::optional<std::string>>& files);

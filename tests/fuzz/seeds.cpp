@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::string out;
   if (mode == "datafiles") {
     std::vector<std::optional<std::string>> files;
-    for (const char* name : fuzz::kDataFileOrder) files.push_back(Slurp(folder / (name + 1)));
+    for (const char* name : zvk::kDataFileNames) files.push_back(Slurp(folder / (name + 1)));
     out = fuzz::PackFiles(files);
   } else if (mode == "tables") {
     for (std::size_t i = 0; i < std::size(fuzz::kTableOrder); ++i) {
