@@ -328,6 +328,18 @@ def noun_plural(w, gender):
     return w                                       # crisi
 
 
+def other_plurals(w, gender):
+    """The plurals that a masculine noun in -co, -go or -io might have beside
+    the one its pattern gives (medici or medichi, zii or zi)."""
+    if gender != "m" or w in PLURAL_EXCEPTIONS:
+        return []
+    if w.endswith(("co", "go")):
+        return [w[:-1] + "i", w[:-1] + "hi"]
+    if w.endswith("io"):
+        return [w[:-1], w[:-1] + "i"]
+    return []
+
+
 def adjective_forms(w):
     """(form, tag) of an adjective: four forms in -o (-a, -i, -e), two in -e."""
     if w.endswith("o"):
@@ -356,10 +368,9 @@ COMPOUND_HEADS = ("apri", "asciuga", "aspira", "attacca", "appendi", "cava",
                   "schiuma", "trincia", "dopo", "centro", "capo", "bagno",
                   "micro")
 # Nouns made from a verb stem by a suffix, not compounds: asciugatrice,
-# scolatoio, passatoia, appendino, schiumarola.
-DERIVED_ENDINGS = ("trice", "trici", "toio", "toia", "tore", "tura", "ino",
-                   "ina", "ola", "olo", "iera", "iere", "ello", "ella",
-                   "ata", "uto", "ito")
+# scolatoio, passatoia, schiumarola (the suffix after a linking letter).
+DERIVED_SUFFIXES = ("trice", "toio", "toia", "tore", "tura", "ino", "ina",
+                    "ola", "olo", "iera", "iere", "ello", "ella")
 
 
 def is_verb_compound(w):
@@ -369,7 +380,8 @@ def is_verb_compound(w):
         return False
     head = max((h for h in COMPOUND_HEADS if w.startswith(h)), key=len)
     rest = w[len(head):]
-    return len(rest) >= 3 and not w.endswith(DERIVED_ENDINGS)
+    return len(rest) >= 3 and rest not in DERIVED_SUFFIXES and \
+        rest[1:] not in DERIVED_SUFFIXES
 
 
 def rule_lines(w, hint, attested=None):
@@ -397,7 +409,12 @@ def rule_lines(w, hint, attested=None):
         regular = noun_plural(w, "m")
         plural = regular if regular != w and attested(regular) else w
     else:
+        # Where the pattern of the ending has exceptions, a plural that a
+        # corpus has wins over an unattested one.
         plural = noun_plural(w, gender)
+        if not attested(plural):
+            plural = next((p for p in other_plurals(w, gender)
+                           if p != plural and attested(p)), plural)
     pos = "NOUN-F" if gender == "f" else "NOUN-M"
     return [(w, w, pos, "s"), (plural, w, pos, "p")]
 

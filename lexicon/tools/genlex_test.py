@@ -60,6 +60,8 @@ class RuleLinesTest(unittest.TestCase):
             ("sottobicchiere", "sottobicchieri", "NOUN-M"),
             ("trinciapollo", "trinciapollo", "NOUN-M"),
             ("tostapane", "tostapane", "NOUN-M"),
+            ("doposcuola", "doposcuola", "NOUN-M"),
+            ("lavatrice", "lavatrici", "NOUN-F"),
             ("apribottiglie", "apribottiglie", "NOUN-M"),
             ("aspirapolvere", "aspirapolvere", "NOUN-M"),
             ("portafinestra", "portefinestre", "NOUN-F"),
@@ -79,6 +81,15 @@ class RuleLinesTest(unittest.TestCase):
         self.assertEqual([l[0] for l in genlex.rule_lines("stirato", "")],
                          ["stirato", "stirata", "stirati", "stirate"])
         self.assertEqual(genlex.rule_lines("tagliare", ""), [])
+
+    def test_an_attested_plural_wins_over_the_pattern(self):
+        self.assertEqual(self.plural("strascico"), ("strascichi", "NOUN-M"))
+        self.assertEqual(self.plural("manico"), ("manici", "NOUN-M"))
+        self.assertEqual(self.plural("manico", "", lambda f: f == "manichi"),
+                         ("manichi", "NOUN-M"))
+        self.assertEqual(self.plural("manico", "",
+                                     lambda f: f in ("manici", "manichi")),
+                         ("manici", "NOUN-M"))
 
     def test_an_attested_plural_of_a_compound_is_taken(self):
         self.assertEqual(self.plural("passamano"), ("passamano", "NOUN-M"))

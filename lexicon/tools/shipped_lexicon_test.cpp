@@ -128,6 +128,25 @@ TEST_F(ShippedLexicon, WordsAreAnalysedToTheirHeadwords) {
       {"ragazza", "«ragazzo»"},
       {"braccia", "«braccio»"},
       {"galla", "«galla (a)»"},
+      // plurals of everyday nouns made by rule
+      {"asciugatrici", "«asciugatrice» (D), s.f., f.pl."},
+      {"affettatrici", "«affettatrice»"},
+      {"passatoie", "«passatoia»"},
+      {"schiumarole", "«schiumarola»"},
+      {"scolatoi", "«scolatoio»"},
+      {"appendini", "«appendino»"},
+      {"sottobicchieri", "«sottobicchiere»"},
+      {"disporglielo", "«disporre»"},
+      // informal and spoken forms, abbreviations
+      {"andà", "«andare» (F), v., If."},
+      {"fa'", "«fare» (F), v., Ipt.2s"},
+      {"vo'", "«volere» (F), v., Ind.Pr.1s"},
+      {"de'", "«di» (F), prep., art.m.pl."},
+      {"'sto", "«questo»"},
+      {"okay", "«ok»"},
+      {"qnti", "«quanto»"},
+      {"v.", "«vedere» (F), v., Ipt.2s"},
+      {"art.", "«articolo» (F), s.m., abbr."},
   };
   for (const Case& c : cases) {
     const auto lines = Analyse(c.word);
@@ -212,6 +231,8 @@ TEST_F(ShippedLexicon, WordsUsedInTwoClassesShowALineOfEach) {
   const Case cases[] = {
       {"tutti", {"«tutto» (F), agg., m.pl.", "«tutto» (F), pron., m.pl."}},
       {"accanto", {"«accanto» (F), prep., inv.", "«accanto» (F), avv., inv."}},
+      // an invariable compound: one form for both numbers, no plural of its own
+      {"trinciapollo", {"«trinciapollo» (D), s.m., m.sg.", "«trinciapollo» (D), s.m., m.pl."}},
   };
   for (const Case& c : cases) EXPECT_EQ(Analyse(c.word), c.lines) << c.word;
   // The vocabulary keeps one entry with the combined category.
