@@ -353,7 +353,8 @@ def adjective_forms(w):
 
 
 # Forms by rule for everyday words that the morphological lexicon lacks.
-# hint: "m" or "f" (gender of a noun), "inv" (invariable masculine noun),
+# hint: "m" or "f" (gender of a noun), "inv" or "finv" (invariable masculine
+# or feminine noun),
 # "agg" (adjective), "mpl" or "fpl" (a noun used in the plural only);
 # a word in -re without a hint is a verb and is left out; without a hint the
 # ending decides: -a feminine, -o masculine, -ato/-ito/-uto an adjective, a
@@ -398,10 +399,12 @@ def rule_lines(w, hint, attested=None):
             not w.endswith("iere") and not is_verb_compound(w):
         return []           # a verb: its forms cannot be guessed
     gender = hint if hint in ("m", "f") else "m" if hint == "inv" else \
+        "f" if hint == "finv" else \
         ("f" if w.endswith(("a",) + FEMININE_ENDINGS) else "m")
     if w in PLURAL_EXCEPTIONS:
         plural = PLURAL_EXCEPTIONS[w]
-    elif hint == "inv" or w[-1] in ACCENT_BASE or w[-1] not in VOWELS:
+    elif hint in ("inv", "finv") or w[-1] in ACCENT_BASE or \
+            w[-1] not in VOWELS:
         plural = w
     elif not hint and is_verb_compound(w):
         # Invariable (i tostapane), unless a corpus has the regular plural.

@@ -76,6 +76,8 @@ class RuleLinesTest(unittest.TestCase):
     def test_hints(self):
         self.assertEqual(self.plural("noce", "f"), ("noci", "NOUN-F"))
         self.assertEqual(self.plural("koala", "inv"), ("koala", "NOUN-M"))
+        self.assertEqual(self.plural("omelette", "finv"),
+                         ("omelette", "NOUN-F"))
         self.assertEqual(genlex.rule_lines("forbici", "fpl"),
                          [("forbici", "forbici", "NOUN-F", "p")])
         self.assertEqual([l[0] for l in genlex.rule_lines("stirato", "")],
