@@ -11,6 +11,8 @@ constexpr char32_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -29,7 +31,36 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace
+bool NextCodePoint(std::string_view s, std::size_t& i, char32_t& c) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t n = 0;
+  c = 0;
+  if (b0 < 0x80) {
+    c = b0;
+    n = 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    c = b0 & 0x1F;
+    n = 2;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    c = b0 & 0x0F;
+    n = 3;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    c = b0 & 0x07;
+    n = 4;
+  }
+  bool valid = n > 0 && i + n <= s.size();
+  for (std::size_t k = 1; valid && k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) valid = false;
+    else c = (c << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values beyond Unicode are not characters.
+  if (valid && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) ||
+                (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)))
+    valid = false;
+  i += valid ? n : 1;
+  return valid;
+}
 
 char32_t Cp1252ToCodePoint(unsigned char b) {
   if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
@@ -45,59 +76,46 @@ unsigned char CodePointToCp1252(char32_t c, bool* mapped) {
   return '?';
 }
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
+std::string CodePageToUtf8(std::string_view bytes, ToCodePoint from) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char ch : bytes) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(ch)));
+  for (char ch : bytes) AppendUtf8(out, from(static_cast<unsigned char>(ch)));
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view s, bool* lossless) {
+std::string Utf8ToCodePage(std::string_view utf8, FromCodePoint to, bool* lossless) {
   std::string out;
-  out.reserve(s.size());
+  out.reserve(utf8.size());
   bool all = true;
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
+  while (i < utf8.size()) {
     char32_t c = 0;
-    std::size_t n = 0;
-    if (b0 < 0x80) {
-      c = b0;
-      n = 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      c = b0 & 0x1F;
-      n = 2;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      c = b0 & 0x0F;
-      n = 3;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      c = b0 & 0x07;
-      n = 4;
-    }
-    bool valid = n > 0 && i + n <= s.size();
-    for (std::size_t k = 1; valid && k < n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) valid = false;
-      else c = (c << 6) | (b & 0x3F);
-    }
-    // Reject overlong forms and surrogates.
-    if (valid && ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) ||
-                  (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                  (c >= 0xD800 && c <= 0xDFFF)))
-      valid = false;
-    if (!valid) {
-      out += '?';
-      all = false;
-      ++i;
-      continue;
-    }
-    bool mapped = true;
-    out += static_cast<char>(CodePointToCp1252(c, &mapped));
+    bool mapped = NextCodePoint(utf8, i, c);
+    out += mapped ? static_cast<char>(to(c, &mapped)) : '?';
     all = all && mapped;
-    i += n;
   }
   if (lossless) *lossless = all;
   return out;
+}
+
+std::string CodePageToCodePage(std::string_view bytes, ToCodePoint from, FromCodePoint to,
+                               bool* lossless) {
+  std::string out;
+  out.reserve(bytes.size());
+  bool all = true;
+  for (char ch : bytes) {
+    bool mapped = true;
+    out += static_cast<char>(to(from(static_cast<unsigned char>(ch)), &mapped));
+    all = all && mapped;
+  }
+  if (lossless) *lossless = all;
+  return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) { return CodePageToUtf8(bytes, Cp1252ToCodePoint); }
+
+std::string Utf8ToCp1252(std::string_view utf8, bool* lossless) {
+  return Utf8ToCodePage(utf8, CodePointToCp1252, lossless);
 }
 
 unsigned char AnsiLowerChar(unsigned char c) {

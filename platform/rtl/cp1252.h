@@ -22,6 +22,23 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // become "?". `lossless` (when given) tells whether every character mapped.
 std::string Utf8ToCp1252(std::string_view utf8, bool* lossless = nullptr);
 
+// UTF-8 of the code pages: appends the encoding of a code point, and decodes
+// the character at `i`, moving `i` past it. An invalid sequence (a broken or
+// overlong one, a surrogate, a value beyond U+10FFFF) gives false and moves
+// `i` by one byte.
+void AppendUtf8(std::string& out, char32_t c);
+bool NextCodePoint(std::string_view utf8, std::size_t& i, char32_t& c);
+
+// Conversions of a single-byte code page, given by its two mappings: to
+// UTF-8, from UTF-8 (invalid sequences and unmappable characters become "?"),
+// and to another such code page.
+using ToCodePoint = char32_t (*)(unsigned char);
+using FromCodePoint = unsigned char (*)(char32_t, bool* mapped);
+std::string CodePageToUtf8(std::string_view bytes, ToCodePoint from);
+std::string Utf8ToCodePage(std::string_view utf8, FromCodePoint to, bool* lossless);
+std::string CodePageToCodePage(std::string_view bytes, ToCodePoint from, FromCodePoint to,
+                               bool* lossless);
+
 unsigned char AnsiLowerChar(unsigned char c);
 unsigned char AnsiUpperChar(unsigned char c);
 std::string AnsiLowerCase(std::string_view s);

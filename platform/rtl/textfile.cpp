@@ -1,8 +1,11 @@
 #include "textfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
-#include "dospath.h"
+#include "hostfile.h"
 #include "ioerror.h"
 
 namespace rtl {
@@ -13,37 +16,41 @@ TextFile::~TextFile() {
 
 void TextFile::Assign(std::string dosName) { name_ = std::move(dosName); }
 
-void TextFile::CheckOpen(bool forWriting) const {
-  if (!f_) throw EInOutError(kFileNotOpen);
-  if (forWriting != writing_) throw EInOutError(forWriting ? 105 : 104);
+bool TextFile::CheckOpen(bool forWriting) const {
+  if (!f_) return IoFail(kFileNotOpen);
+  if (forWriting != writing_) return IoFail(forWriting ? kFileNotOpenForOutput : kFileNotOpenForInput);
+  return true;
 }
 
-void TextFile::Rewrite() {
-  if (f_) Close();
+bool TextFile::Open(bool forWriting) {
+  if (f_) {
+    std::fclose(f_);
+    f_ = nullptr;
+  }
+  if (name_.empty()) return IoFail(kFileNotAssigned);
   int code = 0;
-  auto host = ResolveDosPath(name_, &code);
-  if (!host) throw EInOutError(code);
-  std::FILE* f = std::fopen(host->c_str(), "wb");
-  if (!f) throw EInOutError(IoCodeFromErrno(errno));
+  const int fd = OpenRegularFile(name_, forWriting ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY, &code);
+  if (fd < 0) return IoFail(code);
+  std::FILE* f = ::fdopen(fd, forWriting ? "wb" : "rb");
+  if (!f) {
+    code = IoCodeFromErrno(errno);
+    ::close(fd);
+    return IoFail(code);
+  }
   f_ = f;
-  writing_ = true;
+  writing_ = forWriting;
+  return true;
 }
 
-void TextFile::Reset() {
-  if (f_) Close();
-  int code = 0;
-  auto host = ResolveDosPath(name_, &code);
-  if (!host) throw EInOutError(code);
-  std::FILE* f = std::fopen(host->c_str(), "rb");
-  if (!f) throw EInOutError(IoCodeFromErrno(errno));
-  f_ = f;
-  writing_ = false;
-}
+void TextFile::Rewrite() { Open(true); }
+
+void TextFile::Reset() { Open(false); }
 
 void TextFile::Write(std::string_view s) {
-  CheckOpen(true);
+  if (!CheckOpen(true)) return;
+  errno = 0;
   if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size())
-    throw EInOutError(errno ? IoCodeFromErrno(errno) : kDiskFull);
+    IoFail(errno ? IoCodeFromErrno(errno) : kDiskFull);
 }
 
 void TextFile::WriteLn(std::string_view s) {
@@ -52,12 +59,12 @@ void TextFile::WriteLn(std::string_view s) {
 }
 
 std::string TextFile::ReadLn() {
-  CheckOpen(false);
   std::string line;
+  if (!CheckOpen(false)) return line;
   for (;;) {
     const int c = std::fgetc(f_);
     if (c == EOF) {
-      if (std::ferror(f_)) throw EInOutError(kReadFault);
+      if (std::ferror(f_)) IoFail(kReadFault);
       break;
     }
     if (c == '\n') break;
@@ -72,7 +79,7 @@ std::string TextFile::ReadLn() {
 }
 
 bool TextFile::Eof() {
-  CheckOpen(false);
+  if (!CheckOpen(false)) return true;
   const int c = std::fgetc(f_);
   if (c == EOF) return true;
   std::ungetc(c, f_);
@@ -80,13 +87,16 @@ bool TextFile::Eof() {
 }
 
 void TextFile::Close() {
-  if (!f_) throw EInOutError(kFileNotOpen);
+  if (!f_) {
+    IoFail(kFileNotOpen);
+    return;
+  }
   errno = 0;
   const bool flushed = std::fflush(f_) == 0;
   const int err = errno;
   const int rc = std::fclose(f_);
   f_ = nullptr;
-  if (!flushed || rc != 0) throw EInOutError(err ? IoCodeFromErrno(err) : kDiskFull);
+  if (!flushed || rc != 0) IoFail(err ? IoCodeFromErrno(err) : kDiskFull);
 }
 
 }  // namespace rtl

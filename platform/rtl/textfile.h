@@ -1,6 +1,7 @@
 // Text files as the run-time library writes and reads them: lines end in
-// CR LF when written; CR LF, LF or CR end a line when read. Every failing
-// operation raises EInOutError.
+// CR LF when written; CR LF, LF or CR end a line when read. A failing
+// operation raises EInOutError, or leaves its code for IOResult while the I/O
+// check is off. Only regular files are opened.
 #pragma once
 
 #include <cstdio>
@@ -35,7 +36,8 @@ class TextFile {
   void Close();
 
  private:
-  void CheckOpen(bool forWriting) const;
+  bool CheckOpen(bool forWriting) const;
+  bool Open(bool forWriting);
 
   std::string name_;
   std::FILE* f_ = nullptr;

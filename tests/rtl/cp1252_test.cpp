@@ -40,3 +40,24 @@ TEST(Cp1252, AnsiCasePairs) {
     EXPECT_EQ(AnsiLowerChar(c), AnsiUpperChar(c)) << c;
   EXPECT_EQ(AnsiLowerCase("CITT\xC0 \xC8"), "citt\xE0 \xE8");
 }
+
+TEST(Cp1252, Utf8SurrogatesRefused) {
+  // U+D800 and U+DFFF alone, and U+1F600 written as a surrogate pair: not
+  // characters, so every byte is refused.
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {{"\xED\xA0\x80", "???"},
+               {"a\xED\xBF\xBF" "b", "a???b"},
+               {"\xED\xA0\xBD\xED\xB8\x80", "??????"},
+               {"\xED\x9F\xBF", "?"}};  // U+D7FF, the last before them: a character
+  for (const auto& c : cases) {
+    bool lossless = true;
+    EXPECT_EQ(Utf8ToCp1252(c.utf8, &lossless), c.ansi) << c.utf8;
+    EXPECT_FALSE(lossless);
+    const std::string_view s = c.utf8;
+    std::size_t i = s.find('\xED');
+    char32_t cp = 0;
+    EXPECT_EQ(NextCodePoint(s, i, cp), std::string_view(c.ansi) == "?") << c.utf8;
+  }
+}

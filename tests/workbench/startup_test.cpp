@@ -178,3 +178,36 @@ INSTANTIATE_TEST_SUITE_P(Folders, CompiledLexicon,
                          ::testing::Values(ZVK_TEST_DATA_DIR, ZVK_DATA_DIR));
 
 }  // namespace
+
+namespace {
+
+// A data folder that no DOS path can name, by its name or its length: the
+// window reaches it through a drive of its own and loads from it.
+class UnnamedFolder : public zvk::testing::WindowTest,
+                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnnamedFolder, StartsThroughADriveOfItsOwn) {
+  fs::path data = folder_;
+  if (std::string(GetParam()) == "long") {
+    for (int i = 0; i < 6; ++i) data /= std::string(45, static_cast<char>('a' + i));
+  } else {
+    data /= GetParam();
+  }
+  fs::create_directories(data);
+  for (const char* name : zvk::testing::kDataFileNames)
+    fs::copy_file(fs::path(ZVK_TEST_DATA_DIR) / name, data / name);
+  fs::current_path(data);
+  Create();
+  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_[0].text);
+  ASSERT_EQ(CurrentFolder.length(), 3u);
+  EXPECT_EQ(CurrentFolder.str().substr(1), ":\\");
+  EXPECT_EQ(rtl::DriveRoot(CurrentFolder[0]), data.string());
+  EXPECT_GT(zvk::FormsFileSizes[1], 0);
+  EXPECT_GT(zvk::VocabularyCount, 0);
+  rtl::RemoveDrive(CurrentFolder[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnnamedFolder,
+                         ::testing::Values("Словарь", "słownik", "long"));
+
+}  // namespace
