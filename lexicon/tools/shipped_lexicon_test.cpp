@@ -5,7 +5,10 @@
 
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lexicon/datafiles.h"
@@ -15,6 +18,51 @@
 #include "rtl/dospath.h"
 
 namespace {
+
+// One record of a forms file: the form (code page 1252), its headword key
+// and its form code.
+struct FormRecord {
+  std::string form;
+  int key = 0;
+  int formCode = 0;
+};
+
+// Every record of the four forms files, read as the compiler wrote them:
+// N + 7 bytes, the form a string[N], then the category, the form code and
+// the headword key.
+std::vector<FormRecord> ReadFormRecords() {
+  std::vector<FormRecord> out;
+  const std::pair<const char*, std::size_t> files[] = {
+      {"/Forme07.qdx", 7}, {"/Forme10.qdx", 10}, {"/Forme14.qdx", 14}, {"/Forme30.qdx", 30}};
+  for (const auto& [name, n] : files) {
+    std::ifstream in(std::string(ZVK_DATA_DIR) + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::vector<char> rec(n + 7);
+    while (in.read(rec.data(), static_cast<std::streamsize>(rec.size()))) {
+      const auto len = std::min<std::size_t>(static_cast<unsigned char>(rec[0]), n);
+      const auto key = static_cast<std::int16_t>(static_cast<unsigned char>(rec[n + 3]) |
+                                                 static_cast<unsigned char>(rec[n + 4]) << 8);
+      out.push_back({std::string(rec.data() + 1, len), key, static_cast<signed char>(rec[n + 2])});
+    }
+  }
+  return out;
+}
+
+// The level ranges that the generator works to: level, target, min, max.
+std::map<char, std::pair<int, int>> ReadLevelRanges() {
+  std::ifstream in(ZVK_LEVELS_FILE);
+  EXPECT_TRUE(in) << ZVK_LEVELS_FILE;
+  std::map<char, std::pair<int, int>> ranges;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string level;
+    int target = 0, lo = 0, hi = 0;
+    if (fields >> level >> target >> lo >> hi && level.size() == 1) ranges[level[0]] = {lo, hi};
+  }
+  return ranges;
+}
 
 struct Lines : zvk::OutlineSink {
   std::vector<std::string> text;  // UTF-8
@@ -80,6 +128,25 @@ TEST_F(ShippedLexicon, WordsAreAnalysedToTheirHeadwords) {
       {"ragazza", "«ragazzo»"},
       {"braccia", "«braccio»"},
       {"galla", "«galla (a)»"},
+      // plurals of everyday nouns made by rule
+      {"asciugatrici", "«asciugatrice» (D), s.f., f.pl."},
+      {"affettatrici", "«affettatrice»"},
+      {"passatoie", "«passatoia»"},
+      {"schiumarole", "«schiumarola»"},
+      {"scolatoi", "«scolatoio»"},
+      {"appendini", "«appendino»"},
+      {"sottobicchieri", "«sottobicchiere»"},
+      {"disporglielo", "«disporre»"},
+      // informal and spoken forms, abbreviations
+      {"andà", "«andare» (F), v., If."},
+      {"fa'", "«fare» (F), v., Ipt.2s"},
+      {"vo'", "«volere» (F), v., Ind.Pr.1s"},
+      {"de'", "«di» (F), prep., art.m.pl."},
+      {"'sto", "«questo»"},
+      {"okay", "«ok»"},
+      {"qnti", "«quanto»"},
+      {"v.", "«vedere» (F), v., Ipt.2s"},
+      {"art.", "«articolo» (F), s.m., abbr."},
   };
   for (const Case& c : cases) {
     const auto lines = Analyse(c.word);
@@ -113,18 +180,68 @@ TEST_F(ShippedLexicon, HoldsTheEntriesTheBrowserLooksFor) {
 }
 
 TEST_F(ShippedLexicon, LevelsHaveTheirSizes) {
-  std::ifstream in(std::string(ZVK_DATA_DIR) + "/R1.qdx", std::ios::binary);
+  // The size of a level is its number of vocabulary entries; a word used in
+  // several classes has one entry and a headword record of each class.
+  std::ifstream in(std::string(ZVK_DATA_DIR) + "/Zvk.qdx", std::ios::binary);
   ASSERT_TRUE(in);
   std::map<char, int> count;
-  char rec[27];
-  while (in.read(rec, sizeof rec)) ++count[rec[26]];  // FLevel: length 1, then the letter
-  EXPECT_GE(count['F'], 1950);
-  EXPECT_LE(count['F'], 2050);
-  EXPECT_GE(count['U'], 2700);
-  EXPECT_LE(count['U'], 2800);
-  EXPECT_GE(count['D'], 2250);
-  EXPECT_LE(count['D'], 2350);
+  char rec[55];
+  while (in.read(rec, sizeof rec)) ++count[rec[1]];  // FLevel: length 1, then the letter
+  const auto ranges = ReadLevelRanges();
+  ASSERT_EQ(ranges.size(), 3u);
+  for (const auto& [level, range] : ranges) {
+    EXPECT_GE(count[level], range.first) << level;
+    EXPECT_LE(count[level], range.second) << level;
+  }
   EXPECT_EQ(count.size(), 3u);
+}
+
+TEST_F(ShippedLexicon, NoFormHasTwoRecordsOfOneHeadwordAndFormCode) {
+  std::set<std::tuple<std::string, int, int>> seen;
+  for (const FormRecord& r : ReadFormRecords()) {
+    EXPECT_TRUE(seen.insert({r.form, r.key, r.formCode}).second)
+        << rtl::Cp1252ToUtf8(r.form) << " key " << r.key << " form code " << r.formCode;
+  }
+  EXPECT_GT(seen.size(), 50000u);
+}
+
+TEST_F(ShippedLexicon, NoWordShowsALineTwice) {
+  std::set<std::string> forms;
+  for (const FormRecord& r : ReadFormRecords()) forms.insert(r.form);
+  int repeated = 0;
+  for (const std::string& form : forms) {
+    const auto lines = Analyse(rtl::Cp1252ToUtf8(form));
+    EXPECT_FALSE(lines.empty()) << rtl::Cp1252ToUtf8(form);
+    const std::set<std::string> distinct(lines.begin(), lines.end());
+    if (distinct.size() != lines.size() && ++repeated <= 20) {
+      ADD_FAILURE() << rtl::Cp1252ToUtf8(form) << " shows a line twice";
+    }
+  }
+  EXPECT_EQ(repeated, 0);
+}
+
+TEST_F(ShippedLexicon, WordsUsedInTwoClassesShowALineOfEach) {
+  struct Case {
+    const char* word;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"tutti", {"«tutto» (F), agg., m.pl.", "«tutto» (F), pron., m.pl."}},
+      {"accanto", {"«accanto» (F), prep., inv.", "«accanto» (F), avv., inv."}},
+      // an invariable compound: one form for both numbers, no plural of its own
+      {"trinciapollo", {"«trinciapollo» (D), s.m., m.sg.", "«trinciapollo» (D), s.m., m.pl."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Analyse(c.word), c.lines) << c.word;
+  // The vocabulary keeps one entry with the combined category.
+  std::ifstream in(std::string(ZVK_DATA_DIR) + "/Zvk.qdx", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::vector<std::string> categories;
+  char rec[55];  // FLevel string[1], FLemma string[17], FCategory string[11], ...
+  while (in.read(rec, sizeof rec)) {
+    if (std::string(rec + 3, static_cast<unsigned char>(rec[2])) == "accanto")
+      categories.emplace_back(rec + 21, static_cast<unsigned char>(rec[20]));
+  }
+  EXPECT_EQ(categories, std::vector<std::string>{"prep., avv."});
 }
 
 }  // namespace

@@ -223,8 +223,13 @@ int FileOpen(std::string_view dos, int mode) {
 }
 
 int FileCreate(std::string_view dos) {
+  // A link in the file's place is replaced, never written through.
+  auto host = ResolveDosPath(dos);
+  if (!host) return -1;
+  struct stat st{};
+  if (::lstat(host->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(host->c_str());
   int code = 0;
-  return OpenRegularFile(dos, O_RDWR | O_CREAT | O_TRUNC, &code);
+  return OpenRegularHostFile(*host, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, &code);
 }
 
 void FileClose(int handle) {

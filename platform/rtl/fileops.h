@@ -89,6 +89,7 @@ enum : int { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2 };
 int FileOpen(std::string_view dosName, int mode);
 // Creates a file, or empties an existing one, for reading and writing;
 // returns its handle, or -1 (a read-only file, a folder, not a regular file).
+// A link in its place is replaced by the file, never written through.
 int FileCreate(std::string_view dosName);
 // Closes a handle of FileOpen or FileCreate.
 void FileClose(int handle);

@@ -45,16 +45,20 @@ bool HasReadOnlyAttribute(const char* hostPath, const struct stat& st) {
 int OpenRegularFile(std::string_view dosName, int flags, int* code) {
   auto host = ResolveDosPath(dosName, code);
   if (!host) return -1;
+  return OpenRegularHostFile(*host, flags, code);
+}
+
+int OpenRegularHostFile(const std::string& hostPath, int flags, int* code) {
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   struct stat st{};
-  if (::stat(host->c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || (writing && HasReadOnlyAttribute(host->c_str(), st))) {
+  if (::stat(hostPath.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) || (writing && HasReadOnlyAttribute(hostPath.c_str(), st))) {
       *code = kFileAccessDenied;
       return -1;
     }
   }
   // Non-blocking, so that a named pipe put there since never holds the open.
-  const int fd = ::open(host->c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     *code = IoCodeFromErrno(errno);
     return -1;

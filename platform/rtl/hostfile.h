@@ -29,5 +29,7 @@ bool HasReadOnlyAttribute(const char* hostPath, const struct stat& st);
 // existing file is read-only. Returns the descriptor, or -1 with `*code` set to
 // the run-time error code.
 int OpenRegularFile(std::string_view dosName, int flags, int* code);
+// The same for a host path.
+int OpenRegularHostFile(const std::string& hostPath, int flags, int* code);
 
 }  // namespace rtl

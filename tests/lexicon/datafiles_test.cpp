@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "fixture.h"
 #include "lexicon/lookup.h"
@@ -332,6 +335,45 @@ TEST(DataFiles, UnorderedHeadwordIndexGivesTheFirstMatchInEveryBlock) {
     EXPECT_EQ(node->FRecordNo, first) << "key " << keys[first];
   }
   EXPECT_EQ(zvk::FindHeadwordNode(101), nullptr);
+}
+
+TEST(DataFiles, FormsFileShrunkWhileOpenKeepsItsRecords) {
+  fixture::DataFolder data;
+  data.files[zvk::kFormsNames[1]] =
+      Bytes(std::vector{fixture::Form7("casa", 1), fixture::Form7("cosa", 2), fixture::Form7("vela", 3)});
+  data.Load();
+  // Emptied on disk, as a copy over it begins by doing.
+  ASSERT_EQ(::truncate((data.host() / (zvk::kFormsNames[1] + 1)).c_str(), 0), 0);
+  EXPECT_EQ(zvk::FindFormRecord("vela"), 3);
+  const std::int16_t key = zvk::FormsFile07.Buffer.FHeadwordKey;  // a packed field: copied out
+  EXPECT_EQ(key, 3);
+  EXPECT_EQ(zvk::FindFormRecord("casa"), 1);
+}
+
+TEST(DataFiles, NamedPipeInPlaceOfADataFileFailsAtOnce) {
+  fixture::DataFolder data;
+  data.files.erase(zvk::kVocabularyName);
+  data.Write();
+  const auto pipe = data.host() / (zvk::kVocabularyName + 1);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  auto load = std::async(std::launch::async, [&]() -> std::string {
+    try {
+      zvk::LoadDataFiles(data.dos());
+    } catch (const rtl::EInOutError& e) {
+      return e.what();
+    }
+    return "no failure";
+  });
+  if (load.wait_for(std::chrono::seconds(3)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the loading waits on the pipe";
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);  // lets it go on
+    load.wait();
+    ::close(writer);
+    return;
+  }
+  EXPECT_EQ(load.get(), "File access denied");
+  EXPECT_TRUE(zvk::HeadwordFile.File.isOpen());
+  EXPECT_FALSE(zvk::VocabularyFile.File.isOpen());
 }
 
 }  // namespace

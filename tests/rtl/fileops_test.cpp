@@ -208,4 +208,14 @@ TEST_F(Ops, HandlesOpenOnlyRegularFiles) {
   const int ro = FileOpen("E:\\ro", fmOpenRead);
   EXPECT_GE(ro, 0);
   FileClose(ro);
+  // A link in the place of a file to create: replaced, what it names untouched.
+  Write("kept.txt", "data");
+  fs::create_symlink(root_ / "kept.txt", root_ / "ZVK.EXE");
+  const int created = FileCreate("E:\\zvk.exe");
+  ASSERT_GE(created, 0);
+  EXPECT_EQ(::write(created, "new", 3), 3);
+  FileClose(created);
+  EXPECT_FALSE(fs::is_symlink(root_ / "ZVK.EXE"));
+  EXPECT_EQ(fs::file_size(root_ / "ZVK.EXE"), 3u);
+  EXPECT_EQ(fs::file_size(root_ / "kept.txt"), 4u);
 }

@@ -42,9 +42,12 @@ class WindowTest : public ::testing::Test {
   };
 
   void SetUp() override {
+    // A parameterised test's name holds a "/": one folder, not two.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
     folder_ = std::filesystem::temp_directory_path() /
-              ("zvk_window_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("zvk_window_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     saved_ = std::filesystem::current_path();
