@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <thread>
 
 #include "menus.h"
@@ -191,6 +193,33 @@ TEST_F(InstallerTest, AnInstallationCopiesAndExpandsEveryFileAndRegistersTheItem
   EXPECT_EQ(W().Gauge1->Progress(), 6);
   EXPECT_EQ(W().Gauge1->MaxValue(), 6);
   EXPECT_FALSE(W().Gauge1->Visible());
+}
+
+// Enter in the folder field presses the enabled one of the two default
+// buttons (the install button while both are); Esc presses "Annulla".
+TEST_F(InstallerTest, EnterInTheFieldInstallsOrUninstallsAndEscCancels) {
+  StartServer();
+  Create();
+  W().Widget()->activateWindow();
+  QApplication::setActiveWindow(W().Widget());
+  W().DirName->SetFocus();
+  QTest::keyClick(W().DirName->Edit(), Qt::Key_Return);
+  StopServer();
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_TRUE(fs::exists(home_ + "/Qdr/Zvk/ZVK.EXE"));  // installed
+
+  halts_.clear();
+  Type("x");
+  Type("C:\\Qdr\\Zvk");  // now holds the program: uninstalling is offered
+  StartServer();
+  QTest::keyClick(W().DirName->Edit(), Qt::Key_Return);
+  StopServer();
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk"));  // uninstalled
+
+  halts_.clear();
+  QTest::keyClick(W().DirName->Edit(), Qt::Key_Escape);
+  EXPECT_EQ(halts_, std::vector<int>{0});
 }
 
 // SETUP.EXE is counted by the gauge but not in its maximum: the bar is full
