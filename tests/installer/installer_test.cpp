@@ -371,6 +371,18 @@ TEST_F(InstallerTest, UninstallingRemovesTheFilesTheFolderAndTheItem) {
                            "[CreateGroup(Marvetti Qdr +)]\r\n", "[ShowGroup(Marvetti Qdr +,1)]\r\n"}));
 }
 
+TEST_F(InstallerTest, UninstallingRemovesALinkAsALink) {
+  Install(home_ + "/Qdr/Zvk");
+  WriteBytes(root_ / "outside", "keep");
+  fs::remove(home_ + "/Qdr/Zvk/MV.WAV");
+  fs::create_symlink(root_ / "outside", home_ + "/Qdr/Zvk/MV.WAV");
+  Create();
+  W().DestroyButton->Click();
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk"));
+  EXPECT_EQ(ReadBytes(root_ / "outside"), "keep");
+}
+
 TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRuns) {
   Install(home_ + "/Qdr/Zvk");
   auto running = win::MarkWindow(inst::kMainProgramTitle);
