@@ -66,7 +66,7 @@ void TFPrincipale::FormCreate(vcl::TComponent*) {
   CountNone = 0;
   AnalysisDone = false;
   LoadDataFiles(CurrentFolder.str());
-  if (auto hand = win::LoadCursor("HANDPNT")) vcl::Screen()->SetCursorEntry(5, *hand);
+  if (auto hand = win::LoadCursor("HANDPNT")) vcl::Screen()->SetCursorEntry(crHandPnt, *hand);
   vcl::Screen()->SetCursor(vcl::crDefault);
 }
 
@@ -74,8 +74,7 @@ int RunWorkbench() {
   vcl::InstallFontSubstitutes();
   vcl::Application()->SetTitle(kApplicationTitle);
   vcl::Application()->CreateForm(FPrincipale);
-  vcl::Application()->Run();
-  return 0;
+  return vcl::Application()->Run();
 }
 
 }  // namespace zvk

@@ -2,13 +2,42 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QMessageBox>
 
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "vcl/properties.h"
 
 namespace vcl {
 namespace {
+
+const UnitRegistrar kRegistrar([] {
+  RegisterComponentClass("TOpenDialog", [](TComponent* o, TControl*) { return new TOpenDialog(o); });
+});
+
+// "Text|*.TXT|All|*.*" as a Qt file dialog filter.
+std::string QtFilter(const std::string& filter) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < filter.size()) {
+    std::size_t bar = filter.find('|', pos);
+    const std::string label = filter.substr(pos, bar - pos);
+    std::string pattern;
+    if (bar != std::string::npos) {
+      std::size_t next = filter.find('|', bar + 1);
+      pattern = filter.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+      pos = next == std::string::npos ? filter.size() : next + 1;
+    } else {
+      pos = filter.size();
+    }
+    for (char& c : pattern)
+      if (c == ';') c = ' ';
+    if (!out.empty()) out += ";;";
+    out += label + " (" + pattern + ")";
+  }
+  return out;
+}
 
 DialogInterceptor& Interceptor() {
   static DialogInterceptor interceptor;
@@ -53,8 +82,13 @@ DialogAnswer RealOpenFile(const DialogRequest& r) {
   QString dir;
   if (!r.initialDir.empty())
     if (auto host = rtl::ResolveDosPath(r.initialDir)) dir = QString::fromStdString(*host);
-  const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
-  if (file.isEmpty()) return {IDCANCEL, {}};
+  QFileDialog dialog(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Without ofFileMustExist the name of a file that is not there is taken too.
+  dialog.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(Q(r.defaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {IDCANCEL, {}};
+  const QString file = dialog.selectedFiles().first();
   return {IDOK, rtl::HostToDos(file.toStdString()).value_or(rtl::Utf8ToCp1252(file.toStdString()))};
 }
 
@@ -74,6 +108,50 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
   r.caption = caption;
   r.flags = flags;
   return ShowModalDialog(r).result;
+}
+
+bool TOpenDialog::Execute() {
+  DialogRequest r;
+  r.kind = DialogKind::OpenFile;
+  r.caption = Title;
+  r.filter = QtFilter(Filter);
+  r.initialDir = InitialDir;
+  r.fileName = FileName;
+  r.defaultExt = DefaultExt;
+  r.pathMustExist = Options.count(TOpenOption::ofPathMustExist) > 0;
+  r.fileMustExist = Options.count(TOpenOption::ofFileMustExist) > 0;
+  const DialogAnswer a = ShowModalDialog(r);
+  if (a.result != IDOK) return false;
+  FileName = a.fileName;
+  return true;
+}
+
+bool TOpenDialog::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
+  if (name == "FileName") FileName = TextFromLayout(v);
+  else if (name == "Filter") Filter = TextFromLayout(v);
+  else if (name == "InitialDir") InitialDir = TextFromLayout(v);
+  else if (name == "Title") Title = TextFromLayout(v);
+  else if (name == "DefaultExt") DefaultExt = TextFromLayout(v);
+  else if (name == "Options") {
+    static const std::pair<const char*, TOpenOption> kOptions[] = {
+        {"ofReadOnly", TOpenOption::ofReadOnly},
+        {"ofOverwritePrompt", TOpenOption::ofOverwritePrompt},
+        {"ofHideReadOnly", TOpenOption::ofHideReadOnly},
+        {"ofNoChangeDir", TOpenOption::ofNoChangeDir},
+        {"ofShowHelp", TOpenOption::ofShowHelp},
+        {"ofNoValidate", TOpenOption::ofNoValidate},
+        {"ofAllowMultiSelect", TOpenOption::ofAllowMultiSelect},
+        {"ofExtensionDifferent", TOpenOption::ofExtensionDifferent},
+        {"ofPathMustExist", TOpenOption::ofPathMustExist},
+        {"ofFileMustExist", TOpenOption::ofFileMustExist},
+        {"ofCreatePrompt", TOpenOption::ofCreatePrompt},
+        {"ofShareAware", TOpenOption::ofShareAware},
+        {"ofNoReadOnlyReturn", TOpenOption::ofNoReadOnlyReturn},
+        {"ofNoTestFileCreate", TOpenOption::ofNoTestFileCreate}};
+    Options.clear();
+    for (const auto& o : v.toArray()) Options.insert(EnumFromLayout(o, kOptions, "option of " + Name));
+  } else return TComponent::SetProperty(name, v, ctx);
+  return true;
 }
 
 }  // namespace vcl

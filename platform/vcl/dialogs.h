@@ -1,9 +1,13 @@
-// Every modal dialog and message box of the programs goes through one
-// function, ShowModalDialog, which tests can intercept and answer.
+// Dialogs of the class library. Every modal dialog and message box of the
+// programs goes through one function, ShowModalDialog, which tests can
+// intercept and answer.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <set>
+
+#include "vcl/controls.h"
 
 namespace vcl {
 
@@ -33,6 +37,9 @@ struct DialogRequest {
   std::string filter;
   std::string initialDir;
   std::string fileName;
+  std::string defaultExt;       // added to a typed name without extension
+  bool pathMustExist = false;   // the chosen file's folder must exist
+  bool fileMustExist = false;   // the chosen file must exist
 };
 
 struct DialogAnswer {
@@ -47,5 +54,28 @@ DialogAnswer ShowModalDialog(const DialogRequest& request);
 void SetDialogInterceptor(DialogInterceptor interceptor);
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
+
+enum class TOpenOption {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+  ofNoTestFileCreate
+};
+
+// The file-open dialog; Execute goes through ShowModalDialog. Of its
+// options, ofPathMustExist and ofFileMustExist take effect; the dialog shows
+// no read-only box and never changes the current folder.
+class TOpenDialog : public TComponent {
+ public:
+  explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
+  std::string FileName;  // DOS name, code page 1252
+  std::string Filter;    // "Text|*.TXT|All|*.*"
+  std::string InitialDir;
+  std::string Title;
+  std::string DefaultExt;  // without the dot
+  std::set<TOpenOption> Options;
+  // True when the user chose a file; FileName then names it.
+  bool Execute();
+  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
+};
 
 }  // namespace vcl
