@@ -3,15 +3,10 @@
 // once. The halt runs the exit procedures and ends the task with code 0; it
 // never closes the window.
 #include "rtl/system.h"
+#include "vcl/keys.h"
 #include "uprinc.h"
 
 namespace zvk {
-namespace {
-constexpr std::uint16_t kEscapeKey = 27;
-constexpr char kEscapeChar = 27;
-constexpr int kHandCursor = 5;
-}  // namespace
-
 void TFPrincipale::RegisterExitHandlers() {
   RegisterHandler<vcl::TNotifyEvent>("Image1Click", [this](vcl::TComponent* s) { Image1Click(s); });
   RegisterHandler<vcl::TMouseMoveEvent>(
@@ -40,18 +35,18 @@ void TFPrincipale::Image1Click(vcl::TComponent*) {
 }
 
 void TFPrincipale::Image1MouseMove(vcl::TComponent*, vcl::TShiftState, int, int) {
-  Image1->SetCursor(kHandCursor);
+  Image1->SetCursor(crHandPnt);
 }
 
 void TFPrincipale::Timer1Timer(vcl::TComponent*) { rtl::Halt(0); }
 
 void TFPrincipale::FormKeyDown(vcl::TComponent*, std::uint16_t& key, vcl::TShiftState) {
-  if (key == kEscapeKey && Timer1->Enabled()) rtl::Halt(0);
+  if (key == vcl::VK_ESCAPE && Timer1->Enabled()) rtl::Halt(0);
 }
 
 // Also catches keystrokes that give the Escape character without being Esc.
 void TFPrincipale::FormKeyPress(vcl::TComponent*, char& key) {
-  if (key == kEscapeChar && Timer1->Enabled()) rtl::Halt(0);
+  if (key == vcl::chEscape && Timer1->Enabled()) rtl::Halt(0);
 }
 
 // The credits are put up but get no time on screen.

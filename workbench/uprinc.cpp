@@ -66,7 +66,7 @@ void TFPrincipale::FormCreate(vcl::TComponent*) {
   CountNone = 0;
   AnalysisDone = false;
   LoadDataFiles(CurrentFolder.str());
-  if (auto hand = win::LoadCursor("HANDPNT")) vcl::Screen()->SetCursorEntry(5, *hand);
+  if (auto hand = win::LoadCursor("HANDPNT")) vcl::Screen()->SetCursorEntry(crHandPnt, *hand);
   vcl::Screen()->SetCursor(vcl::crDefault);
 }
 

@@ -4,14 +4,19 @@
 #include <string>
 
 #include "rtl/shortstring.h"
-#include "vcl/components.h"
 #include "vcl/controls.h"
+#include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/outline.h"
+#include "vcl/waveplayer.h"
 
 namespace zvk {
 
 inline constexpr const char* kApplicationTitle = "Marvetti - Lessigrafo";
+// The screen's cursor entry of the hand cursor "HANDPNT", taken by the menu
+// labels and the exit image.
+inline constexpr int crHandPnt = 5;
 
 class TFPrincipale : public vcl::TForm {
  public:

@@ -110,7 +110,7 @@ void TScreen::SetCursor(int index) {
 void TScreen::SetCursorEntry(int index, const QCursor& cursor) { cursors_[index] = cursor; }
 
 bool TScreen::HasCursor(int index) const {
-  return cursors_.count(index) || (index <= 0 && index >= -22);
+  return cursors_.count(index) || (index <= crDefault && index >= crLowestBuiltIn);
 }
 
 QCursor TScreen::CursorAt(int index) const {
@@ -118,9 +118,17 @@ QCursor TScreen::CursorAt(int index) const {
   if (it != cursors_.end()) return it->second;
   switch (index) {
     case crHourGlass: return QCursor(Qt::WaitCursor);
-    case -3: return QCursor(Qt::CrossCursor);
-    case -4: return QCursor(Qt::IBeamCursor);
-    case -21: return QCursor(Qt::PointingHandCursor);
+    case crNone: return QCursor(Qt::BlankCursor);
+    case crCross: return QCursor(Qt::CrossCursor);
+    case crIBeam: return QCursor(Qt::IBeamCursor);
+    case crSizeAll: return QCursor(Qt::SizeAllCursor);
+    case crSizeNESW: return QCursor(Qt::SizeBDiagCursor);
+    case crSizeNS: return QCursor(Qt::SizeVerCursor);
+    case crSizeNWSE: return QCursor(Qt::SizeFDiagCursor);
+    case crSizeWE: return QCursor(Qt::SizeHorCursor);
+    case crUpArrow: return QCursor(Qt::UpArrowCursor);
+    case crNo: return QCursor(Qt::ForbiddenCursor);
+    case crHandPoint: return QCursor(Qt::PointingHandCursor);
     default: return QCursor(Qt::ArrowCursor);
   }
 }

@@ -7,16 +7,12 @@
 #include <map>
 #include <string>
 
+#include "vcl/cursors.h"
 #include "vcl/graphics.h"
 
 namespace vcl {
 
 class TForm;
-
-// Screen cursor indices of the class library.
-inline constexpr int crDefault = 0;
-inline constexpr int crArrow = -2;
-inline constexpr int crHourGlass = -11;
 
 class TApplication {
  public:

@@ -1,67 +1,16 @@
 #include "controls.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
 
-#include "rtl/cp1252.h"
 #include "vcl/application.h"
-#include "vcl/forms.h"
+#include "vcl/properties.h"
 
 namespace vcl {
 namespace {
 
 constexpr char kControlProperty[] = "vclControl";
-
-QString ToQ(const std::string& cp1252) {
-  return QString::fromStdString(rtl::Cp1252ToUtf8(cp1252));
-}
-
-std::string TextOf(const QJsonValue& v) { return rtl::Utf8ToCp1252(v.toString().toStdString()); }
-
-TColor ColorOf(const QJsonValue& v, const std::string& what) {
-  TColor c = 0;
-  if (v.isDouble()) return static_cast<TColor>(v.toInteger());
-  if (!ColorFromName(v.toString().toStdString(), &c)) throw ELayoutError("bad colour for " + what);
-  return c;
-}
-
-TFont FontOf(const QJsonValue& v, TFont f) {
-  const QJsonObject o = v.toObject();
-  if (o.contains("Name")) f.Name = o["Name"].toString().toStdString();
-  if (o.contains("Height")) f.Height = o["Height"].toInt();
-  if (o.contains("Color")) f.Color = ColorOf(o["Color"], "font");
-  if (o.contains("Style")) {
-    f.Style = 0;
-    for (const auto& s : o["Style"].toArray()) {
-      const QString n = s.toString();
-      if (n == "fsBold") f.Style |= fsBold;
-      else if (n == "fsItalic") f.Style |= fsItalic;
-      else if (n == "fsUnderline") f.Style |= fsUnderline;
-      else if (n == "fsStrikeOut") f.Style |= fsStrikeOut;
-      else throw ELayoutError("bad font style " + n.toStdString());
-    }
-  }
-  return f;
-}
-
-void DrawEdge(QPainter& p, QRect r, bool raised, int width) {
-  const QColor hi = ToQColor(raised ? clBtnHighlight : clBtnShadow);
-  const QColor lo = ToQColor(raised ? clBtnShadow : clBtnHighlight);
-  for (int i = 0; i < width; ++i) {
-    p.setPen(hi);
-    p.drawLine(r.left(), r.top(), r.right(), r.top());
-    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-    p.setPen(lo);
-    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-    r.adjust(1, 1, -1, -1);
-  }
-}
 
 }  // namespace
 
@@ -316,15 +265,15 @@ bool TControl::SetProperty(const std::string& name, const QJsonValue& v, LayoutC
   else if (name == "Height") SetHeight(v.toInt());
   else if (name == "Visible") SetVisible(v.toBool());
   else if (name == "Enabled") SetEnabled(v.toBool());
-  else if (name == "Caption") SetCaption(TextOf(v));
-  else if (name == "Hint") SetHint(TextOf(v));
+  else if (name == "Caption") SetCaption(TextFromLayout(v));
+  else if (name == "Hint") SetHint(TextFromLayout(v));
   else if (name == "ShowHint") SetShowHint(v.toBool());
   else if (name == "ParentShowHint") SetParentShowHint(v.toBool());
-  else if (name == "Color") SetColor(ColorOf(v, Name));
+  else if (name == "Color") SetColor(ColorFromLayout(v, Name));
   else if (name == "ParentColor") {
     parentColor_ = v.toBool();
     ParentColorChanged();
-  } else if (name == "Font") SetFont(FontOf(v, font_));
+  } else if (name == "Font") SetFont(FontFromLayout(v, font_));
   else if (name == "ParentFont") {
     parentFont_ = v.toBool();
     ParentFontChanged();
@@ -336,6 +285,13 @@ bool TControl::SetProperty(const std::string& name, const QJsonValue& v, LayoutC
   else if (name == "OnMouseUp") OnMouseUp = ctx.HandlerFor<TMouseEvent>(v);
   else return TComponent::SetProperty(name, v, ctx);
   return true;
+}
+
+TAlignment AlignmentFromLayout(const QJsonValue& v, const std::string& what) {
+  static const std::pair<const char*, TAlignment> kNames[] = {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                              {"taRightJustify", TAlignment::taRightJustify},
+                                                              {"taCenter", TAlignment::taCenter}};
+  return EnumFromLayout(v, kNames, what);
 }
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
@@ -389,307 +345,5 @@ void PaintedWidget::mouseDoubleClickEvent(QMouseEvent*) {
   if (control_->OnDblClick) Dispatch([&] { control_->OnDblClick(control_); });
 }
 
-// ---- TPanel ----
-
-TPanel::TPanel(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  color_ = clBtnFace;
-  parentColor_ = false;
-  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
-}
-
-void TPanel::PaintControl(QPainter& p) {
-  QRect r(0, 0, width_, height_);
-  p.fillRect(r, ToQColor(color_));
-  if (BorderSingle) {
-    p.setPen(ToQColor(clWindowFrame));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-    r.adjust(1, 1, -1, -1);
-  }
-  if (BevelOuter != TBevelCut::bvNone) {
-    DrawEdge(p, r, BevelOuter == TBevelCut::bvRaised, BevelWidth);
-    r.adjust(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-  }
-  r.adjust(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
-  if (BevelInner != TBevelCut::bvNone) {
-    DrawEdge(p, r, BevelInner == TBevelCut::bvRaised, BevelWidth);
-    r.adjust(BevelWidth, BevelWidth, -BevelWidth, -BevelWidth);
-  }
-  if (!caption_.empty()) {
-    p.setFont(font_.ToQFont());
-    p.setPen(ToQColor(font_.Color));
-    const int align = Alignment == 0 ? Qt::AlignLeft : Alignment == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-    p.drawText(r, align | Qt::AlignVCenter, ToQ(caption_));
-  }
-}
-
-namespace {
-TBevelCut CutOf(const QJsonValue& v) {
-  const QString s = v.toString();
-  if (s == "bvNone") return TBevelCut::bvNone;
-  if (s == "bvLowered") return TBevelCut::bvLowered;
-  if (s == "bvRaised") return TBevelCut::bvRaised;
-  throw ELayoutError("bad bevel " + s.toStdString());
-}
-}  // namespace
-
-bool TPanel::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "BevelOuter") BevelOuter = CutOf(v);
-  else if (name == "BevelInner") BevelInner = CutOf(v);
-  else if (name == "BevelWidth") BevelWidth = v.toInt();
-  else if (name == "BorderWidth") BorderWidth = v.toInt();
-  else if (name == "BorderStyle") BorderSingle = v.toString() == "bsSingle";
-  else if (name == "Ctl3D") Ctl3D = v.toBool();
-  else if (name == "Alignment") {
-    const QString s = v.toString();
-    Alignment = s == "taLeftJustify" ? 0 : s == "taRightJustify" ? 1 : 2;
-  } else return TControl::SetProperty(name, v, ctx);
-  Invalidate();
-  return true;
-}
-
-// ---- TLabel ----
-
-TLabel::TLabel(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
-}
-
-void TLabel::SetCaption(const std::string& cp1252) {
-  TControl::SetCaption(cp1252);
-  AdjustSize();
-}
-
-void TLabel::Loaded() { AdjustSize(); }
-
-void TLabel::AdjustSize() {
-  if (!AutoSize || WordWrap || !widget_) return;
-  const QFontMetrics fm(font_.ToQFont());
-  const QSize s = fm.size(0, ToQ(caption_).replace('&', QString()));
-  SetBounds(left_, top_, s.width(), fm.height());
-}
-
-void TLabel::PaintControl(QPainter& p) {
-  const QRect r(0, 0, width_, height_);
-  if (!Transparent) p.fillRect(r, ToQColor(color_));
-  p.setFont(font_.ToQFont());
-  p.setPen(ToQColor(enabled_ ? font_.Color : clGrayText));
-  int flags = Qt::AlignTop;
-  flags |= Alignment == TAlignment::taCenter        ? Qt::AlignHCenter
-           : Alignment == TAlignment::taRightJustify ? Qt::AlignRight
-                                                     : Qt::AlignLeft;
-  if (WordWrap) flags |= Qt::TextWordWrap;
-  // "&&" stands for "&"; a single "&" marks an accelerator and is not drawn.
-  QString text = ToQ(caption_);
-  text.replace("&&", QString(QChar(1)));
-  text.remove('&');
-  text.replace(QChar(1), '&');
-  p.drawText(r, flags, text);
-}
-
-bool TLabel::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "Alignment") {
-    const QString s = v.toString();
-    Alignment = s == "taCenter" ? TAlignment::taCenter
-                : s == "taRightJustify" ? TAlignment::taRightJustify
-                                        : TAlignment::taLeftJustify;
-  } else if (name == "AutoSize") AutoSize = v.toBool();
-  else if (name == "WordWrap") WordWrap = v.toBool();
-  else if (name == "Transparent") Transparent = v.toBool();
-  else return TControl::SetProperty(name, v, ctx);
-  Invalidate();
-  return true;
-}
-
-// ---- TImage ----
-
-TImage::TImage(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
-}
-
-void TImage::SetPicture(const QPixmap& p) {
-  picture_ = p;
-  if (AutoSize && !p.isNull()) SetBounds(left_, top_, p.width(), p.height());
-  Invalidate();
-}
-
-void TImage::PaintControl(QPainter& p) {
-  if (picture_.isNull()) return;
-  if (Stretch) {
-    p.drawPixmap(QRect(0, 0, width_, height_), picture_);
-  } else if (Center) {
-    p.drawPixmap((width_ - picture_.width()) / 2, (height_ - picture_.height()) / 2, picture_);
-  } else {
-    p.drawPixmap(0, 0, picture_);
-  }
-}
-
-bool TImage::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "Picture") SetPicture(ctx.Picture(v));
-  else if (name == "Center") Center = v.toBool();
-  else if (name == "Stretch") Stretch = v.toBool();
-  else if (name == "AutoSize") {
-    AutoSize = v.toBool();
-    SetPicture(picture_);
-  } else return TControl::SetProperty(name, v, ctx);
-  Invalidate();
-  return true;
-}
-
-// ---- TShape ----
-
-TShape::TShape(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
-}
-
-void TShape::PaintControl(QPainter& p) {
-  QRect r(0, 0, width_, height_);
-  if (Shape == TShapeType::stSquare || Shape == TShapeType::stRoundSquare || Shape == TShapeType::stCircle) {
-    const int s = std::min(width_, height_);
-    r = QRect((width_ - s) / 2, (height_ - s) / 2, s, s);
-  }
-  if (PenClear) p.setPen(Qt::NoPen);
-  else {
-    QPen pen(ToQColor(PenColor));
-    pen.setWidth(PenWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    const int in = PenWidth / 2;
-    r.adjust(in, in, -(PenWidth - in), -(PenWidth - in));
-  }
-  if (BrushClear) p.setBrush(Qt::NoBrush);
-  else p.setBrush(ToQColor(BrushColor));
-  switch (Shape) {
-    case TShapeType::stRectangle:
-    case TShapeType::stSquare:
-      if (PenClear) p.fillRect(QRect(0, 0, width_, height_), p.brush());
-      else p.drawRect(r);
-      break;
-    case TShapeType::stRoundRect:
-    case TShapeType::stRoundSquare: {
-      const int rr = std::min(r.width(), r.height()) / 4;
-      p.drawRoundedRect(r, rr, rr);
-      break;
-    }
-    case TShapeType::stEllipse:
-    case TShapeType::stCircle:
-      p.drawEllipse(r);
-      break;
-  }
-}
-
-bool TShape::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "Shape") {
-    static const std::pair<const char*, TShapeType> kShapes[] = {
-        {"stRectangle", TShapeType::stRectangle}, {"stSquare", TShapeType::stSquare},
-        {"stRoundRect", TShapeType::stRoundRect}, {"stRoundSquare", TShapeType::stRoundSquare},
-        {"stEllipse", TShapeType::stEllipse},     {"stCircle", TShapeType::stCircle}};
-    Shape = EnumFromLayout(v, kShapes, "shape for " + Name);
-  } else if (name == "Brush") {
-    const QJsonObject o = v.toObject();
-    if (o.contains("Color")) BrushColor = ColorOf(o["Color"], Name);
-    if (o.contains("Style")) BrushClear = o["Style"].toString() == "bsClear";
-  } else if (name == "Pen") {
-    const QJsonObject o = v.toObject();
-    if (o.contains("Color")) PenColor = ColorOf(o["Color"], Name);
-    if (o.contains("Width")) PenWidth = o["Width"].toInt();
-    if (o.contains("Style")) PenClear = o["Style"].toString() == "psClear";
-  } else return TControl::SetProperty(name, v, ctx);
-  Invalidate();
-  return true;
-}
-
-// ---- TBevel ----
-
-TBevel::TBevel(TComponent* owner, TControl* parent) : TControl(owner, parent) {
-  Attach(new PaintedWidget(this, parent ? parent->Widget() : nullptr));
-  widget_->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TBevel::PaintControl(QPainter& p) {
-  const QColor hi = ToQColor(Raised ? clBtnHighlight : clBtnShadow);
-  const QColor lo = ToQColor(Raised ? clBtnShadow : clBtnHighlight);
-  const int w = width_ - 1, h = height_ - 1;
-  auto line = [&](QColor c, int x1, int y1, int x2, int y2) {
-    p.setPen(c);
-    p.drawLine(x1, y1, x2, y2);
-  };
-  switch (Shape) {
-    case TBevelShape::bsBox:
-      DrawEdge(p, QRect(0, 0, width_, height_), Raised, 1);
-      break;
-    case TBevelShape::bsFrame:
-      p.setPen(hi);
-      p.drawRect(0, 0, w - 1, h - 1);
-      p.setPen(lo);
-      p.drawRect(1, 1, w - 1, h - 1);
-      break;
-    case TBevelShape::bsTopLine:
-      line(hi, 0, 0, w, 0);
-      line(lo, 0, 1, w, 1);
-      break;
-    case TBevelShape::bsBottomLine:
-      line(hi, 0, h - 1, w, h - 1);
-      line(lo, 0, h, w, h);
-      break;
-    case TBevelShape::bsLeftLine:
-      line(hi, 0, 0, 0, h);
-      line(lo, 1, 0, 1, h);
-      break;
-    case TBevelShape::bsRightLine:
-      line(hi, w - 1, 0, w - 1, h);
-      line(lo, w, 0, w, h);
-      break;
-  }
-}
-
-bool TBevel::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "Shape") {
-    static const std::pair<const char*, TBevelShape> kShapes[] = {
-        {"bsBox", TBevelShape::bsBox},           {"bsFrame", TBevelShape::bsFrame},
-        {"bsTopLine", TBevelShape::bsTopLine},   {"bsBottomLine", TBevelShape::bsBottomLine},
-        {"bsLeftLine", TBevelShape::bsLeftLine}, {"bsRightLine", TBevelShape::bsRightLine}};
-    Shape = EnumFromLayout(v, kShapes, "bevel shape for " + Name);
-  } else if (name == "Style") Raised = v.toString() == "bsRaised";
-  else return TControl::SetProperty(name, v, ctx);
-  Invalidate();
-  return true;
-}
-
-// ---- TTimer ----
-
-TTimer::TTimer(TComponent* owner) : TComponent(owner), timer_(std::make_unique<QTimer>()) {
-  QObject::connect(timer_.get(), &QTimer::timeout, [this] { Fire(); });
-  Update();
-}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetEnabled(bool v) {
-  enabled_ = v;
-  Update();
-}
-
-void TTimer::SetInterval(int ms) {
-  interval_ = ms;
-  Update();
-}
-
-void TTimer::Update() {
-  if (enabled_ && interval_ > 0) timer_->start(interval_);
-  else timer_->stop();
-}
-
-void TTimer::Fire() {
-  if (OnTimer) Dispatch([&] { OnTimer(this); });
-}
-
-bool TTimer::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "Enabled") SetEnabled(v.toBool());
-  else if (name == "Interval") SetInterval(v.toInt());
-  else if (name == "OnTimer") {
-    OnTimer = ctx.HandlerFor<TNotifyEvent>(v);
-    Update();
-  } else return TComponent::SetProperty(name, v, ctx);
-  return true;
-}
 
 }  // namespace vcl

@@ -5,7 +5,6 @@
 // Dispatch, which hands an exception to the application's handler.
 #pragma once
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -18,7 +17,6 @@
 
 class QJsonValue;
 class QPainter;
-class QTimer;
 
 namespace vcl {
 
@@ -33,6 +31,7 @@ enum TShiftFlag : unsigned {
 using TShiftState = unsigned;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TNotifyEvent = std::function<void(TComponent* sender)>;
 using TKeyEvent = std::function<void(TComponent* sender, std::uint16_t& key, TShiftState shift)>;
@@ -194,101 +193,9 @@ class PaintedWidget : public QWidget {
   TControl* control_;
 };
 
+// The alignment named in a layout: taLeftJustify, taRightJustify, taCenter.
+TAlignment AlignmentFromLayout(const QJsonValue& v, const std::string& what);
+
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
-
-enum class TBevelCut { bvNone, bvLowered, bvRaised };
-
-class TPanel : public TControl {
- public:
-  TPanel(TComponent* owner, TControl* parent);
-  TBevelCut BevelOuter = TBevelCut::bvRaised;
-  TBevelCut BevelInner = TBevelCut::bvNone;
-  int BevelWidth = 1;
-  int BorderWidth = 0;
-  bool BorderSingle = false;
-  bool Ctl3D = true;
-  int Alignment = 2;  // 0 left, 1 right, 2 centre (the caption)
-  void PaintControl(QPainter& p) override;
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-};
-
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-class TLabel : public TControl {
- public:
-  TLabel(TComponent* owner, TControl* parent);
-  TAlignment Alignment = TAlignment::taLeftJustify;
-  bool AutoSize = true;
-  bool WordWrap = false;
-  bool Transparent = false;
-  void SetCaption(const std::string& cp1252) override;
-  void PaintControl(QPainter& p) override;
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-  void Loaded() override;
-
- private:
-  void AdjustSize();
-};
-
-class TImage : public TControl {
- public:
-  TImage(TComponent* owner, TControl* parent);
-  const QPixmap& Picture() const { return picture_; }
-  void SetPicture(const QPixmap& p);
-  bool Center = false;
-  bool Stretch = false;
-  bool AutoSize = false;
-  void PaintControl(QPainter& p) override;
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-
- private:
-  QPixmap picture_;
-};
-
-enum class TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
-
-class TShape : public TControl {
- public:
-  TShape(TComponent* owner, TControl* parent);
-  TShapeType Shape = TShapeType::stRectangle;
-  TColor BrushColor = clWhite;
-  bool BrushClear = false;
-  TColor PenColor = clBlack;
-  int PenWidth = 1;
-  bool PenClear = false;
-  void PaintControl(QPainter& p) override;
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-};
-
-enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
-
-class TBevel : public TControl {
- public:
-  TBevel(TComponent* owner, TControl* parent);
-  TBevelShape Shape = TBevelShape::bsBox;
-  bool Raised = false;
-  void PaintControl(QPainter& p) override;
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-};
-
-class TTimer : public TComponent {
- public:
-  explicit TTimer(TComponent* owner);
-  ~TTimer() override;
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v);
-  int Interval() const { return interval_; }
-  void SetInterval(int ms);
-  TNotifyEvent OnTimer;
-  // Runs OnTimer as an event of the timer does.
-  void Fire();
-  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
-
- private:
-  void Update();
-  std::unique_ptr<QTimer> timer_;
-  bool enabled_ = true;
-  int interval_ = 1000;
-};
 
 }  // namespace vcl

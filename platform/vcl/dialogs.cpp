@@ -2,13 +2,42 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QMessageBox>
 
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "vcl/properties.h"
 
 namespace vcl {
 namespace {
+
+const UnitRegistrar kRegistrar([] {
+  RegisterComponentClass("TOpenDialog", [](TComponent* o, TControl*) { return new TOpenDialog(o); });
+});
+
+// "Text|*.TXT|All|*.*" as a Qt file dialog filter.
+std::string QtFilter(const std::string& filter) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < filter.size()) {
+    std::size_t bar = filter.find('|', pos);
+    const std::string label = filter.substr(pos, bar - pos);
+    std::string pattern;
+    if (bar != std::string::npos) {
+      std::size_t next = filter.find('|', bar + 1);
+      pattern = filter.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+      pos = next == std::string::npos ? filter.size() : next + 1;
+    } else {
+      pos = filter.size();
+    }
+    for (char& c : pattern)
+      if (c == ';') c = ' ';
+    if (!out.empty()) out += ";;";
+    out += label + " (" + pattern + ")";
+  }
+  return out;
+}
 
 DialogInterceptor& Interceptor() {
   static DialogInterceptor interceptor;
@@ -74,6 +103,32 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
   r.caption = caption;
   r.flags = flags;
   return ShowModalDialog(r).result;
+}
+
+bool TOpenDialog::Execute() {
+  DialogRequest r;
+  r.kind = DialogKind::OpenFile;
+  r.caption = Title;
+  r.filter = QtFilter(Filter);
+  r.initialDir = InitialDir;
+  r.fileName = FileName;
+  const DialogAnswer a = ShowModalDialog(r);
+  if (a.result != IDOK) return false;
+  FileName = a.fileName;
+  return true;
+}
+
+bool TOpenDialog::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
+  if (name == "FileName") FileName = TextFromLayout(v);
+  else if (name == "Filter") Filter = TextFromLayout(v);
+  else if (name == "InitialDir") InitialDir = TextFromLayout(v);
+  else if (name == "Title") Title = TextFromLayout(v);
+  else if (name == "DefaultExt") DefaultExt = TextFromLayout(v);
+  else if (name == "Options") {
+    Options.clear();
+    for (const auto& o : v.toArray()) Options.push_back(o.toString().toStdString());
+  } else return TComponent::SetProperty(name, v, ctx);
+  return true;
 }
 
 }  // namespace vcl

@@ -1,9 +1,13 @@
-// Every modal dialog and message box of the programs goes through one
-// function, ShowModalDialog, which tests can intercept and answer.
+// Dialogs of the class library. Every modal dialog and message box of the
+// programs goes through one function, ShowModalDialog, which tests can
+// intercept and answer.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "vcl/controls.h"
 
 namespace vcl {
 
@@ -47,5 +51,22 @@ DialogAnswer ShowModalDialog(const DialogRequest& request);
 void SetDialogInterceptor(DialogInterceptor interceptor);
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
+
+// The file-open dialog; Execute goes through ShowModalDialog.
+class TOpenDialog : public TComponent {
+ public:
+  explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
+  std::string FileName;  // DOS name, code page 1252
+  std::string Filter;    // "Text|*.TXT|All|*.*"
+  std::string InitialDir;
+  std::string Title;
+  std::string DefaultExt;
+  // Options named in the layout, such as "ofPathMustExist" and
+  // "ofFileMustExist"; the dialog always asks for an existing file.
+  std::vector<std::string> Options;
+  // True when the user chose a file; FileName then names it.
+  bool Execute();
+  bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
+};
 
 }  // namespace vcl

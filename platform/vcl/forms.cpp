@@ -13,28 +13,42 @@
 
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
-#include "vcl/components.h"
-#include "vcl/outline.h"
+#include "vcl/keys.h"
 
 namespace vcl {
 namespace {
 
 std::map<std::string, ComponentFactory>& Registry() {
-  static std::map<std::string, ComponentFactory> registry = [] {
-    std::map<std::string, ComponentFactory> r;
-    r["TPanel"] = [](TComponent* o, TControl* p) { return new TPanel(o, p); };
-    r["TLabel"] = [](TComponent* o, TControl* p) { return new TLabel(o, p); };
-    r["TImage"] = [](TComponent* o, TControl* p) { return new TImage(o, p); };
-    r["TShape"] = [](TComponent* o, TControl* p) { return new TShape(o, p); };
-    r["TBevel"] = [](TComponent* o, TControl* p) { return new TBevel(o, p); };
-    r["TTimer"] = [](TComponent* o, TControl*) { return new TTimer(o); };
-    r["TWavePlayer"] = [](TComponent* o, TControl*) { return new TWavePlayer(o); };
-    r["TOpenDialog"] = [](TComponent* o, TControl*) { return new TOpenDialog(o); };
-    r["TOutline"] = [](TComponent* o, TControl* p) { return new TOutline(o, p); };
-    return r;
-  }();
+  static std::map<std::string, ComponentFactory> registry;
   return registry;
 }
+
+// The reading of one layout: pictures and icons relative to its folder, the
+// form's handlers, the fix-ups that wait for every component.
+class FormLayoutContext : public LayoutContext {
+ public:
+  FormLayoutContext(const TForm* form, QString folder) : form_(form), folder_(std::move(folder)) {}
+  QPixmap Picture(const QJsonValue& v) const override {
+    const QString path = ResourcePath(v.toString());
+    QPixmap p(path);
+    if (p.isNull()) throw ELayoutError("cannot read picture " + path.toStdString());
+    return p;
+  }
+  QString ResourcePath(const QString& relative) const override { return folder_ + "/" + relative; }
+  void Defer(std::function<void()> fixup) override { deferred_.push_back(std::move(fixup)); }
+  void RunDeferred() {
+    for (auto& f : deferred_) f();
+    deferred_.clear();
+  }
+
+ protected:
+  const std::any* HandlerNamed(const std::string& name) const override { return form_->HandlerNamed(name); }
+
+ private:
+  const TForm* form_;
+  QString folder_;
+  std::vector<std::function<void()>> deferred_;
+};
 
 // The window of a form: paints the form's colour, asks the form before it
 // closes.
@@ -94,33 +108,10 @@ void RegisterComponentClass(const std::string& className, ComponentFactory facto
   Registry()[className] = std::move(factory);
 }
 
-QString LayoutContext::ResourcePath(const QString& relative) const {
-  return folder_ + "/" + relative;
+const std::any* TForm::HandlerNamed(const std::string& name) const {
+  auto it = handlers_.find(name);
+  return it == handlers_.end() ? nullptr : &it->second;
 }
-
-QPixmap LayoutContext::Picture(const QJsonValue& v) const {
-  const QString path = ResourcePath(v.toString());
-  QPixmap p(path);
-  if (p.isNull()) throw ELayoutError("cannot read picture " + path.toStdString());
-  return p;
-}
-
-void LayoutContext::RunDeferred() {
-  for (auto& f : deferred_) f();
-  deferred_.clear();
-}
-
-template <class Event>
-Event LayoutContext::HandlerFor(const QJsonValue& v) const {
-  return form_->Handler<Event>(v.toString().toStdString());
-}
-
-template TNotifyEvent LayoutContext::HandlerFor<TNotifyEvent>(const QJsonValue&) const;
-template TKeyEvent LayoutContext::HandlerFor<TKeyEvent>(const QJsonValue&) const;
-template TKeyPressEvent LayoutContext::HandlerFor<TKeyPressEvent>(const QJsonValue&) const;
-template TMouseMoveEvent LayoutContext::HandlerFor<TMouseMoveEvent>(const QJsonValue&) const;
-template TMouseEvent LayoutContext::HandlerFor<TMouseEvent>(const QJsonValue&) const;
-template TCloseEvent LayoutContext::HandlerFor<TCloseEvent>(const QJsonValue&) const;
 
 // ---- TForm ----
 
@@ -152,7 +143,7 @@ void TForm::LoadLayout(const QString& path) {
   if (doc.isNull() || !doc.isObject())
     throw ELayoutError("layout " + path.toStdString() + ": " + err.errorString().toStdString());
   const QJsonObject root = doc.object();
-  LayoutContext ctx(this, QFileInfo(path).path());
+  FormLayoutContext ctx(this, QFileInfo(path).path());
   Name = root["name"].toString().toStdString();
   CreateComponents(root, this, ctx);
   SetProperties(this, root["properties"].toObject(), ctx);
@@ -191,21 +182,22 @@ void TForm::CreateComponents(const QJsonObject& parent, TControl* parentControl,
 
 bool TForm::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
   if (name == "WindowState") {
-    const QString s = v.toString();
-    SetWindowState(s == "wsMaximized" ? TWindowState::wsMaximized
-                   : s == "wsMinimized" ? TWindowState::wsMinimized
-                                        : TWindowState::wsNormal);
+    static const std::pair<const char*, TWindowState> kStates[] = {{"wsNormal", TWindowState::wsNormal},
+                                                                   {"wsMinimized", TWindowState::wsMinimized},
+                                                                   {"wsMaximized", TWindowState::wsMaximized}};
+    SetWindowState(EnumFromLayout(v, kStates, "window state"));
   } else if (name == "BorderStyle") {
-    const QString s = v.toString();
-    SetBorderStyle(s == "bsNone" ? TFormBorderStyle::bsNone
-                   : s == "bsSingle" ? TFormBorderStyle::bsSingle
-                   : s == "bsDialog" ? TFormBorderStyle::bsDialog
-                                     : TFormBorderStyle::bsSizeable);
+    static const std::pair<const char*, TFormBorderStyle> kStyles[] = {
+        {"bsNone", TFormBorderStyle::bsNone},
+        {"bsSingle", TFormBorderStyle::bsSingle},
+        {"bsSizeable", TFormBorderStyle::bsSizeable},
+        {"bsDialog", TFormBorderStyle::bsDialog}};
+    SetBorderStyle(EnumFromLayout(v, kStyles, "border style"));
   } else if (name == "Position") {
-    const QString s = v.toString();
-    Position = s == "poScreenCenter" ? TPosition::poScreenCenter
-               : s == "poDefault"    ? TPosition::poDefault
-                                     : TPosition::poDesigned;
+    static const std::pair<const char*, TPosition> kPositions[] = {{"poDesigned", TPosition::poDesigned},
+                                                                   {"poDefault", TPosition::poDefault},
+                                                                   {"poScreenCenter", TPosition::poScreenCenter}};
+    Position = EnumFromLayout(v, kPositions, "position");
   } else if (name == "KeyPreview") KeyPreview = v.toBool();
   else if (name == "ActiveControl") {
     const std::string target = v.toString().toStdString();
@@ -329,30 +321,30 @@ void TForm::PaintControl(QPainter& p) { p.fillRect(widget_->rect(), ToQColor(col
 std::uint16_t VirtualKeyFromQt(int k) {
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<std::uint16_t>('A' + (k - Qt::Key_A));
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<std::uint16_t>('0' + (k - Qt::Key_0));
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<std::uint16_t>(112 + (k - Qt::Key_F1));
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (k - Qt::Key_F1));
   switch (k) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
     default: return 0;
   }
 }

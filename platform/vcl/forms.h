@@ -7,56 +7,19 @@
 #include <QJsonValue>
 #include <QString>
 #include <any>
-#include <functional>
 #include <map>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #include "vcl/controls.h"
+#include "vcl/properties.h"
 
 class QJsonObject;
 
 namespace vcl {
 
 class TForm;
-
-// A layout that cannot be read or does not fit the classes it names.
-class ELayoutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The value of an enumerated property, by its name in the layout.
-template <class E, std::size_t N>
-E EnumFromLayout(const QJsonValue& v, const std::pair<const char*, E> (&names)[N], const std::string& what);
-
-// What the loading of one layout needs while it sets properties.
-class LayoutContext {
- public:
-  LayoutContext(TForm* form, QString folder) : form_(form), folder_(std::move(folder)) {}
-  TForm* Form() const { return form_; }
-  // A picture named by a path relative to the layout's folder.
-  QPixmap Picture(const QJsonValue& v) const;
-  QString ResourcePath(const QString& relative) const;
-  // Runs after every component exists (references by name).
-  void Defer(std::function<void()> fixup) { deferred_.push_back(std::move(fixup)); }
-  void RunDeferred();
-  // The handler of that name, of the event's type.
-  template <class Event>
-  Event HandlerFor(const QJsonValue& v) const;
-
- private:
-  TForm* form_;
-  QString folder_;
-  std::vector<std::function<void()>> deferred_;
-};
-
-// Creates a component of a class named in a layout.
-using ComponentFactory = std::function<TComponent*(TComponent* owner, TControl* parent)>;
-void RegisterComponentClass(const std::string& className, ComponentFactory factory);
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -76,8 +39,8 @@ class TForm : public TControl {
   void RegisterHandler(const std::string& name, Event handler) {
     handlers_[name] = std::move(handler);
   }
-  template <class Event>
-  Event Handler(const std::string& name) const;
+  // The handler registered under that name, or null.
+  const std::any* HandlerNamed(const std::string& name) const;
 
   // The component of that name and class, created by the layout.
   template <class T>
@@ -127,22 +90,6 @@ class TForm : public TControl {
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   std::unique_ptr<QObject> keyFilter_;
 };
-
-template <class Event>
-Event TForm::Handler(const std::string& name) const {
-  auto it = handlers_.find(name);
-  if (it == handlers_.end()) throw ELayoutError("the form has no handler " + name);
-  if (const Event* e = std::any_cast<Event>(&it->second)) return *e;
-  throw ELayoutError("handler " + name + " does not fit the event");
-}
-
-template <class E, std::size_t N>
-E EnumFromLayout(const QJsonValue& v, const std::pair<const char*, E> (&names)[N], const std::string& what) {
-  const std::string s = v.toString().toStdString();
-  for (const auto& [name, e] : names)
-    if (s == name) return e;
-  throw ELayoutError("bad " + what);
-}
 
 // Windows virtual-key code of a Qt key, 0 when none.
 std::uint16_t VirtualKeyFromQt(int qtKey);

@@ -1,8 +1,11 @@
 #include "graphics.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <cstdlib>
 #include <map>
+
+#include "rtl/cp1252.h"
 
 namespace vcl {
 
@@ -107,6 +110,24 @@ void InstallFontSubstitutes() {
   };
   for (const auto& [face, sub] : subs)
     if (!sub.isEmpty()) QFont::insertSubstitution(QString::fromLatin1(face), sub);
+}
+
+QString FromCp1252(const std::string& cp1252) {
+  return QString::fromStdString(rtl::Cp1252ToUtf8(cp1252));
+}
+
+void DrawEdge(QPainter& p, QRect r, bool raised, int width) {
+  const QColor hi = ToQColor(raised ? clBtnHighlight : clBtnShadow);
+  const QColor lo = ToQColor(raised ? clBtnShadow : clBtnHighlight);
+  for (int i = 0; i < width; ++i) {
+    p.setPen(hi);
+    p.drawLine(r.left(), r.top(), r.right(), r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    p.setPen(lo);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    r.adjust(1, 1, -1, -1);
+  }
 }
 
 }  // namespace vcl

@@ -3,8 +3,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
+#include <QString>
 #include <cstdint>
 #include <string>
+
+class QPainter;
 
 namespace vcl {
 
@@ -71,6 +75,13 @@ struct TFont {
   QFont ToQFont() const;
   bool operator==(const TFont&) const = default;
 };
+
+// A text in code page 1252 as a Qt string.
+QString FromCp1252(const std::string& cp1252);
+
+// Draws a 3-D edge of `width` lines inside `r`: light at the top and left
+// when raised, dark there when lowered.
+void DrawEdge(QPainter& p, QRect r, bool raised, int width);
 
 // Maps the faces the layouts name to installed ones (Arial to Liberation Sans,
 // "MS Sans Serif" to Liberation Sans, Times New Roman to Liberation Serif,

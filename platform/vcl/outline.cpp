@@ -4,16 +4,13 @@
 #include <QJsonValue>
 #include <QTreeWidget>
 
-#include "rtl/cp1252.h"
-#include "vcl/forms.h"
+#include "vcl/properties.h"
 
 namespace vcl {
 namespace {
-
-QString ToQ(std::string_view cp1252) {
-  return QString::fromStdString(rtl::Cp1252ToUtf8(std::string(cp1252)));
-}
-
+const UnitRegistrar kRegistrar([] {
+  RegisterComponentClass("TOutline", [](TComponent* o, TControl* p) { return new TOutline(o, p); });
+});
 }  // namespace
 
 TOutline::TOutline(TComponent* owner, TControl* parent) : TControl(owner, parent) {
@@ -62,7 +59,7 @@ std::int32_t TOutline::AddChild(std::int32_t index, std::string_view text) {
     while (at < items_.size() && items_[at].item.Level >= level) ++at;
     view = new QTreeWidgetItem(items_[parent].view);
   }
-  view->setText(0, ToQ(text));
+  view->setText(0, FromCp1252(std::string(text)));
   if (itemHeight_ > 0) view->setSizeHint(0, QSize(-1, itemHeight_));
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Node{{std::string(text), level}, view});
   return static_cast<std::int32_t>(at + 1);

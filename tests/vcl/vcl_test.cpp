@@ -8,7 +8,9 @@
 
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
+#include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/stdctrls.h"
 
 using namespace vcl;
 

@@ -1,0 +1,15 @@
+# Fails when the binary BINARY needs a shared library whose name holds
+# FORBIDDEN.
+execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${BINARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dyn}")
+if(NOT needed)
+  message(FATAL_ERROR "no shared libraries listed for ${BINARY}")
+endif()
+foreach(line IN LISTS needed)
+  if(line MATCHES "${FORBIDDEN}")
+    message(FATAL_ERROR "${BINARY} needs ${line}")
+  endif()
+endforeach()
