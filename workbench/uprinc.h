@@ -86,7 +86,8 @@ extern rtl::ShortString<255> CurrentFolder;
 extern bool SoundPlayed;
 extern bool AnalysisDone;
 
-// The entry sequence: the application title, the window, the message loop.
+// The entry sequence: the balloon hints' units, the application title, the
+// window, the message loop.
 int RunWorkbench();
 
 }  // namespace zvk

@@ -68,6 +68,14 @@ std::vector<Hook>& Hooks() {  // newest first
   return hooks;
 }
 
+// A run of the hooks on one message: the chain as it stood and the hook
+// that runs.
+struct Dispatch {
+  std::vector<Hook> chain;
+  std::size_t next;
+};
+std::vector<Dispatch> g_dispatch;
+
 HHOOK g_nextHook = 1;
 HWND g_paintingWindow = nullptr;
 QRect g_paintingRect;
@@ -253,6 +261,18 @@ bool UnhookWindowsHookEx(HHOOK hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK hook, std::int16_t code, WPARAM wParam, LPARAM lParam) {
+  // Within a run of the hooks the next one is the one after the hook that
+  // runs, even when that hook has just removed itself; otherwise the one
+  // after the hook named.
+  if (!g_dispatch.empty()) {
+    Dispatch& d = g_dispatch.back();
+    while (++d.next < d.chain.size()) {
+      const Hook& h = d.chain[d.next];
+      if (std::any_of(Hooks().begin(), Hooks().end(), [&](const Hook& i) { return i.handle == h.handle; }))
+        return h.proc(code, wParam, lParam);
+    }
+    return 0;
+  }
   auto& hooks = Hooks();
   auto it = std::find_if(hooks.begin(), hooks.end(), [&](const Hook& h) { return h.handle == hook; });
   if (it == hooks.end() || ++it == hooks.end()) return 0;
@@ -264,7 +284,9 @@ int InstalledHookCount() { return static_cast<int>(Hooks().size()); }
 void CallMessageHooks(const MSG& msg) {
   if (Hooks().empty()) return;
   MSG copy = msg;
-  Hooks().front().proc(HC_ACTION, 1, reinterpret_cast<LPARAM>(&copy));
+  g_dispatch.push_back(Dispatch{Hooks(), 0});
+  g_dispatch.back().chain.front().proc(HC_ACTION, 1, reinterpret_cast<LPARAM>(&copy));
+  g_dispatch.pop_back();
 }
 
 HINSTANCE ProgramInstance() { return 1; }
