@@ -195,3 +195,27 @@ TEST_F(BalloonSettingsTest, TheWindowReadsTheSettingsOfTheLastComponentMade) {
   second->SetPosition(bpBelowLeft);
   EXPECT_EQ(WindowSettings()->Position, bpBelowLeft);
 }
+
+namespace {
+// Records its component state when it goes.
+class StateProbe : public vcl::TComponent {
+ public:
+  StateProbe(vcl::TComponent* owner, vcl::TComponentState* seen) : vcl::TComponent(owner), seen_(seen) {}
+  ~StateProbe() override { *seen_ = ComponentState(); }
+
+ private:
+  vcl::TComponentState* seen_;
+};
+}  // namespace
+
+TEST(ComponentState, DesigningIsSetAndClearedAndAnOwnersDestructionMarksWhatItOwns) {
+  vcl::TComponentState seen = 0;
+  auto owner = std::make_unique<vcl::TComponent>(nullptr);
+  auto* probe = new StateProbe(owner.get(), &seen);
+  probe->SetDesigning(true);
+  EXPECT_EQ(probe->ComponentState(), vcl::TComponentState{vcl::csDesigning});
+  probe->SetDesigning(false);
+  EXPECT_EQ(probe->ComponentState(), 0u);
+  owner.reset();
+  EXPECT_EQ(seen, vcl::TComponentState{vcl::csDestroying});
+}
