@@ -87,7 +87,8 @@ extern bool SoundPlayed;
 extern bool AnalysisDone;
 
 // The entry sequence: the balloon hints' units, the application title, the
-// window, the message loop.
+// window, the message loop; returns the exit code (0; 1 when the window
+// cannot be created, after a message box that says why).
 int RunWorkbench();
 
 }  // namespace zvk

@@ -175,6 +175,7 @@ void TApplication::HandleException(const std::exception& e) {
 }
 
 int TApplication::Run() {
+  if (creationFailed_) return 1;
   if (auto* form = MainForm) form->ShowForm();
   return QApplication::exec();
 }
