@@ -78,7 +78,12 @@ class TApplication {
   void ProcessMessages();
   void Terminate();
 
+  // True once the application object is going away, before its forms go.
+  bool Destroying() const { return destroying_; }
+  void SetDestroying(bool v) { destroying_ = v; }
+
  private:
+  bool destroying_ = false;
   std::string title_;
   int hintPause_ = 800;
   bool showHint_ = true;

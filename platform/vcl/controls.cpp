@@ -29,7 +29,19 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner) owner->owned_.emplace_back(this);
 }
 
+void TComponent::SetDesigning(bool designing) {
+  if (designing) state_ |= csDesigning;
+  else state_ &= ~csDesigning;
+}
+
+void TComponent::Destroying() {
+  if (state_ & csDestroying) return;
+  state_ |= csDestroying;
+  for (const auto& c : owned_) c->Destroying();
+}
+
 TComponent::~TComponent() {
+  Destroying();
   // Owned components go first, the last created first.
   while (!owned_.empty()) {
     auto last = std::move(owned_.back());

@@ -129,6 +129,7 @@ TForm::TForm(TComponent* owner) : TControl(owner, nullptr) {
 
 TForm::~TForm() {
   if (qApp && keyFilter_) qApp->removeEventFilter(keyFilter_.get());
+  Destroying();
   // Components first, while the window still exists.
   while (!Components().empty()) {
     const auto* last = Components().back().get();
