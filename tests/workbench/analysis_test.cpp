@@ -137,7 +137,7 @@ TEST_F(AnalysisPanels, WordAnalysisShowsTheLookupsLines) {
   EXPECT_EQ(Tree(), (Strings{"casa", "  «casa» (F), nome f., sing."}));
   EXPECT_TRUE(W().ListaParole->Expanded(1));
   EXPECT_EQ(History(), Strings{"  casa "});
-  EXPECT_TRUE(WordMode);
+  EXPECT_TRUE(Lookup.WordMode);
   Analyse("dimmi");  // found only through the enclitic split
   EXPECT_EQ(Tree(), (Strings{"dimmi", "  «dire» (F), verbo irr., imper.2s"}));
   Analyse("xyzzy");
@@ -217,7 +217,7 @@ TEST_F(AnalysisPanels, TypedPromptAnalysedUnchanged) {
   EXPECT_EQ(Scratch(), Cp(kTypingPrompt) + "   \r\n");
   EXPECT_FALSE(W().Button1->Enabled());
   EXPECT_TRUE(AnalysisDone);
-  EXPECT_FALSE(WordMode);
+  EXPECT_FALSE(Lookup.WordMode);
   EXPECT_TRUE(W().FinestraRisultatoTesto->Visible());
   EXPECT_FALSE(W().FinestraTestoScrivi->Visible());
   EXPECT_FALSE(W().FinestraTestoCarica->Visible());
