@@ -42,19 +42,34 @@ constexpr const char* kStory[] = {
     "Da quel giorno la giovane lesse ogni notte, e il re capì che il vero tesoro era la memoria.",
 };
 
+// The forms of the test lexicon, in code page 1252.
+const std::vector<std::string>& TestForms() {
+  static const std::vector<std::string> forms = [] {
+    std::vector<std::string> f;
+    std::ifstream in(ZVK_TEST_LEXICON_DIR "/forms.tsv");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') f.push_back(rtl::Utf8ToCp1252(line.substr(0, line.find('\t'))));
+    return f;
+  }();
+  return forms;
+}
+
 // About `bytes` of text in code page 1252, in paragraphs of three to five
-// sentences (longer than a line of the tokeniser, as word processors write
-// them).
+// sentences of the story and one of eight forms of the test lexicon (longer
+// than a line of the tokeniser, as word processors write them).
 std::string Story(std::size_t bytes) {
+  const auto& forms = TestForms();
   std::string out;
-  std::size_t k = 0;
+  std::size_t k = 0, f = 0;
   while (out.size() < bytes) {
     const int sentences = 3 + static_cast<int>(k % 3);
     for (int s = 0; s < sentences; ++s, ++k) {
       if (s) out += ' ';
       out += rtl::Utf8ToCp1252(kStory[(k * 7) % std::size(kStory)]);
     }
-    out += "\r\n";
+    for (int i = 0; i < 8; ++i, ++f) out += (i ? ", " : " E poi: ") + forms[f % forms.size()];
+    out += ".\r\n";
   }
   return out;
 }
