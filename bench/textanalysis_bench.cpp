@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <cstdlib>
@@ -235,20 +236,23 @@ void BM_AnalyseTypedMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseTypedMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A 1 MB paste into the typing pane, with its change handler, painted.
+// A 1 MB paste from the clipboard into the typing pane, with its change
+// handler, painted.
 void BM_PasteMegabyte(benchmark::State& state) {
   zvk::TFPrincipale& w = Window();
   w.BtnAzzFinestre->Click();
   const QString text = QString::fromStdString(rtl::Cp1252ToUtf8(Story(1 << 20)));
   QPlainTextEdit* editor = w.FinestraTestoScrivi->Editor();
+  QApplication::clipboard()->setText(text);
   for (auto _ : state) {
     state.PauseTiming();
     w.FinestraTestoScrivi->Clear();
     QApplication::processEvents();
     state.ResumeTiming();
-    editor->insertPlainText(text);
+    editor->paste();
     QApplication::processEvents();
   }
+  if (editor->document()->characterCount() < text.size() / 2) state.SkipWithError("the paste did not arrive");
   state.counters["lines"] = w.FinestraTestoScrivi->Lines().Count();
 }
 BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
