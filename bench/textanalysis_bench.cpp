@@ -124,7 +124,14 @@ fs::path BenchFolder() {
   return dir;
 }
 
+void FlushUnremembered() {
+  zvk::ForgetWordLevels();
+  zvk::FlushWord();
+}
+
+// With state.range(0) 1 every word is looked up afresh, for comparison.
 void BM_TokeniseCountAndLookUp(benchmark::State& state) {
+  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
   const fs::path dir = BenchFolder();
   zvk::ResetDataFiles();
   rtl::SetDriveRoot('B', dir.string());
@@ -153,9 +160,10 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   zvk::TypedText = nullptr;
   zvk::ResultLabels = nullptr;
   zvk::ResultKeywords = nullptr;
+  zvk::WordEnd = zvk::FlushWord;
   zvk::ResetDataFiles();
 }
-BENCHMARK(BM_TokeniseCountAndLookUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The main window in a copy of the data folder, created once.
 zvk::TFPrincipale& Window() {
