@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "vcl/controls.h"
+#include "vcl/keys.h"
 #include "vcl/properties.h"
 
 class QJsonObject;
@@ -93,7 +94,5 @@ class TForm : public TControl {
   std::unique_ptr<QObject> keyFilter_;
 };
 
-// Windows virtual-key code of a Qt key, 0 when none.
-std::uint16_t VirtualKeyFromQt(int qtKey);
 
 }  // namespace vcl

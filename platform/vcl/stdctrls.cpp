@@ -20,7 +20,7 @@
 
 #include "rtl/cp1252.h"
 #include "vcl/codepages.h"
-#include "vcl/forms.h"  // VirtualKeyFromQt
+#include "vcl/keys.h"
 #include "vcl/properties.h"
 
 namespace vcl {
