@@ -1,5 +1,7 @@
 #include "uprinc.h"
 
+#include "balloon/balloonsupport.h"
+#include "balloon/painting.h"
 #include "lexicon/counts.h"
 #include "lexicon/datafiles.h"
 #include "rtl/dospath.h"
@@ -74,10 +76,13 @@ void TFPrincipale::FormCreate(vcl::TComponent*) {
 
 int RunWorkbench() {
   vcl::InstallFontSubstitutes();
+  // The balloon hints' units, before the window's layout creates its
+  // balloon component.
+  balloon::InitBalloonSupport();
+  balloon::InitBalloon();
   vcl::Application()->SetTitle(kApplicationTitle);
   vcl::Application()->CreateForm(FPrincipale);
-  vcl::Application()->Run();
-  return 0;
+  return vcl::Application()->Run();
 }
 
 }  // namespace zvk

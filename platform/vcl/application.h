@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "vcl/cursors.h"
@@ -52,22 +53,45 @@ class TApplication {
   void HandleException(const std::exception& e);
 
   TForm* MainForm = nullptr;
+  // Creates a form of class T, whose constructor reads its layout and runs
+  // its OnCreate, and keeps it in `ref`. `ref` is filled in before the
+  // constructor runs, so the form's own handlers reach it through `ref`
+  // during the creation. The first form created is the main form. An
+  // exception of the creation (a layout that cannot be read) goes to
+  // HandleException; `ref` is then null and Run ends at once.
   template <class T>
   void CreateForm(T*& ref) {
-    ref = new T(nullptr);
+    void* memory = ::operator new(sizeof(T));
+    ref = static_cast<T*>(memory);
+    try {
+      new (memory) T(nullptr);
+    } catch (const std::exception& e) {
+      ::operator delete(memory);
+      ref = nullptr;
+      creationFailed_ = true;
+      HandleException(e);
+      return;
+    }
     if (!MainForm) MainForm = ref;
   }
-  // Shows the main form and runs the message loop until it ends.
+  // Shows the main form and runs the message loop until it ends; returns
+  // its exit code. Returns 1 at once when the creation of a form failed.
   int Run();
   void ProcessMessages();
   void Terminate();
 
+  // True once the application object is going away, before its forms go.
+  bool Destroying() const { return destroying_; }
+  void SetDestroying(bool v) { destroying_ = v; }
+
  private:
+  bool destroying_ = false;
   std::string title_;
   // The title, findable by the other programs of the system.
   std::unique_ptr<win::WindowMark> titleMark_;
   int hintPause_ = 800;
   bool showHint_ = true;
+  bool creationFailed_ = false;
 };
 
 TApplication* Application();

@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -29,7 +30,19 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner) owner->owned_.emplace_back(this);
 }
 
+void TComponent::SetDesigning(bool designing) {
+  if (designing) state_ |= csDesigning;
+  else state_ &= ~csDesigning;
+}
+
+void TComponent::Destroying() {
+  if (state_ & csDestroying) return;
+  state_ |= csDestroying;
+  for (const auto& c : owned_) c->Destroying();
+}
+
 TComponent::~TComponent() {
+  Destroying();
   // Owned components go first, the last created first.
   while (!owned_.empty()) {
     auto last = std::move(owned_.back());
@@ -193,6 +206,12 @@ void TControl::UpdatePalette() {
       pal.setColor(QPalette::Disabled, r, pal.color(QPalette::Active, r));
     }
   } else {
+    // The disabled look of the style, whatever an earlier enabled state put
+    // in its place: greyed text on the control's own colour.
+    const QPalette base = QApplication::palette(widget_);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Button, QPalette::Light,
+                      QPalette::Midlight, QPalette::Dark, QPalette::Mid, QPalette::Shadow, QPalette::HighlightedText})
+      pal.setColor(QPalette::Disabled, role, base.color(QPalette::Disabled, role));
     pal.setColor(QPalette::Disabled, QPalette::Window, bg);
     pal.setColor(QPalette::Disabled, QPalette::Base, bg);
   }

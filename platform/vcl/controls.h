@@ -45,6 +45,10 @@ using TCloseEvent = std::function<void(TComponent* sender, TCloseAction& action)
 // exception handler (a message box) and does not leave the call.
 void Dispatch(const std::function<void()>& handler);
 
+// Component state flags.
+enum TComponentStateFlag : unsigned { csDestroying = 0x08, csDesigning = 0x10 };
+using TComponentState = unsigned;
+
 class TComponent {
  public:
   explicit TComponent(TComponent* owner);
@@ -65,7 +69,15 @@ class TComponent {
   // Called once every property of the layout is set.
   virtual void Loaded() {}
 
+  // csDesigning while a form designer edits the component; csDestroying from
+  // the start of its owner's or its own destruction.
+  TComponentState ComponentState() const { return state_; }
+  void SetDesigning(bool designing);
+  // Marks the component and everything it owns as being destroyed.
+  void Destroying();
+
  private:
+  TComponentState state_ = 0;
   TComponent* owner_;
   std::vector<std::unique_ptr<TComponent>> owned_;
 };

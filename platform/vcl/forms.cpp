@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
@@ -128,6 +129,7 @@ TForm::TForm(TComponent* owner) : TControl(owner, nullptr) {
 
 TForm::~TForm() {
   if (qApp && keyFilter_) qApp->removeEventFilter(keyFilter_.get());
+  Destroying();
   // Components first, while the window still exists.
   while (!Components().empty()) {
     const auto* last = Components().back().get();
@@ -237,10 +239,34 @@ void TForm::SetWindowState(TWindowState s) {
   windowState_ = s;
   if (!visible_) return;
   switch (s) {
-    case TWindowState::wsMaximized: widget_->showMaximized(); break;
+    case TWindowState::wsMaximized:
+      // A window about to be mapped gets the work area's geometry first:
+      // where no window manager runs, nothing else gives it that size.
+      if (!widget_->isVisible()) {
+        if (QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen())
+          widget_->setGeometry(screen->availableGeometry());
+      }
+      widget_->showMaximized();
+      CheckMaximized();
+      break;
     case TWindowState::wsMinimized: widget_->showMinimized(); break;
-    case TWindowState::wsNormal: widget_->showNormal(); break;
+    case TWindowState::wsNormal:
+      widget_->showNormal();
+      widget_->setGeometry(left_, top_, width_, height_);
+      break;
   }
+}
+
+// A window manager maximises a window a moment after it is asked to, and now
+// and then misses the request for a window just re-created (a change of the
+// border style re-creates it). So the form looks a moment later and asks
+// once more when the window does not cover the screen's work area.
+void TForm::CheckMaximized() {
+  QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this] {
+    if (!visible_ || windowState_ != TWindowState::wsMaximized) return;
+    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (screen && widget_->frameGeometry() != screen->availableGeometry()) widget_->showMaximized();
+  });
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s) {

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "vcl/controls.h"
+#include "vcl/keys.h"
 #include "win/findwindow.h"
 #include "vcl/properties.h"
 
@@ -83,6 +84,8 @@ class TForm : public TControl {
 
  private:
   void ApplyWindowFlags();
+  void CheckMaximized();
+  static constexpr int kMaximizeCheckMs = 250;
   void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);
   void SetProperties(TComponent* c, const QJsonObject& props, LayoutContext& ctx);
 
@@ -94,7 +97,5 @@ class TForm : public TControl {
   std::unique_ptr<win::WindowMark> captionMark_;
 };
 
-// Windows virtual-key code of a Qt key, 0 when none.
-std::uint16_t VirtualKeyFromQt(int qtKey);
 
 }  // namespace vcl

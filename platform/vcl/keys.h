@@ -35,4 +35,7 @@ inline constexpr char chTab = '\x09';
 inline constexpr char chReturn = '\x0D';
 inline constexpr char chEscape = '\x1B';
 
+// Windows virtual-key code of a Qt key, 0 when none.
+std::uint16_t VirtualKeyFromQt(int qtKey);
+
 }  // namespace vcl

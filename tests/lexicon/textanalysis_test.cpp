@@ -228,6 +228,10 @@ void SetLevel(const fixture::CompiledLexicon& lexicon, const std::string& headwo
   f.clear();
   f.seekp(static_cast<std::streamoff>(at + 24 + 1));
   f.put(level);
+  f.close();
+  // The data files are read when they are opened: open them again.
+  zvk::ResetDataFiles();
+  zvk::LoadDataFiles("T:\\");
 }
 
 TEST_F(TextAnalysis, ApostrophesFullStopsAndOtherLevels) {

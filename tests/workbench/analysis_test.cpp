@@ -239,6 +239,23 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
 }
 
+// A long typed paragraph is analysed in the lines the typing pane shows.
+TEST_F(AnalysisPanels, TypedParagraphInItsDisplayedLines) {
+  Front(W().PanLemmatizzatore);
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "casa ";
+  W().FinestraTestoScrivi->SetText(paragraph);
+  const int lines = W().FinestraTestoScrivi->Lines().Count();
+  ASSERT_GT(lines, 2);
+  W().Button1->Click();
+  EXPECT_EQ(TotalWords, 60);
+  std::istringstream scratch(Scratch());
+  std::string line;
+  int written = 0;
+  while (std::getline(scratch, line)) ++written;
+  EXPECT_EQ(written, lines);
+}
+
 TEST_F(AnalysisPanels, LoadedUtf8FileWithLongParagraph) {
   Front(W().PanLemmatizzatore);
   std::string words;

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "balloon/balloon.h"
+#include "fixture.h"
+#include "vcl/application.h"
+
+using namespace balloon;
+
+namespace {
+
+// The messages an older hook was passed, with their codes.
+std::vector<std::pair<int, std::uint16_t>> g_passed;
+win::HHOOK g_recorder = 0;
+win::LRESULT Recorder(std::int16_t code, win::WPARAM wParam, win::LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const win::MSG*>(lParam);
+  if (msg->message != win::WM_PAINT) g_passed.push_back({code, msg->message});
+  return win::CallNextHookEx(g_recorder, code, wParam, lParam);
+}
+
+// A balloon shown in hook mode at (301, 201) over a window with a child
+// beside it; an older hook records what the balloon's hook passes on. The
+// windows are plain widgets, so that the class library's own hint handling
+// leaves the balloon alone.
+class BalloonHookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hint_ = balloon::testing::StartBalloonHints();
+    // The cursor is placed while no window lies under it.
+    QCursor::setPos(300, 200);
+    form_ = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    form_->setGeometry(0, 0, 640, 480);
+    panel_ = new QWidget(form_.get());
+    panel_->setGeometry(0, 0, 300, 480);
+    form_->show();
+    QTest::qWait(20);
+    g_passed.clear();
+    g_recorder = win::SetWindowsHookEx(win::WH_GETMESSAGE, &Recorder, win::ProgramInstance(), win::GetCurrentTask());
+    Show();
+  }
+  void TearDown() override {
+    vcl::Application()->CancelHint();
+    win::UnhookWindowsHookEx(g_recorder);
+    g_recorder = 0;
+    hint_.reset();
+    form_.reset();
+  }
+  TBalloonHintWindow* W() { return dynamic_cast<TBalloonHintWindow*>(vcl::Application()->HintWindow()); }
+  void Show() {
+    W()->ActivateHint(QRect(), "Esci dal programma");
+    ASSERT_TRUE(W()->isVisible());
+    ASSERT_NE(BalloonHook, 0u);
+    QApplication::processEvents();
+  }
+  void Send(std::uint16_t message, win::HWND to = nullptr) {
+    win::MSG msg;
+    msg.hwnd = to ? to : form_.get();
+    msg.message = message;
+    win::CallMessageHooks(msg);
+  }
+  bool Gone() const { return BalloonHook == 0 && ShownBalloonHandle == nullptr; }
+
+  std::unique_ptr<TBalloonHint> hint_;
+  std::unique_ptr<QWidget> form_;
+  QWidget* panel_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BalloonHookTest, TheFirstMouseMoveKeepsTheBalloonAndTheSecondTakesItAway) {
+  Send(win::WM_MOUSEMOVE);
+  EXPECT_TRUE(W()->isVisible());
+  EXPECT_TRUE(MouseMoveSeen);
+  Send(win::WM_MOUSEMOVE, panel_);
+  EXPECT_FALSE(W()->isVisible());
+  EXPECT_TRUE(Gone());
+  // Both were passed on to the older hook.
+  ASSERT_EQ(g_passed.size(), 2u);
+  EXPECT_EQ(g_passed[1].second, win::WM_MOUSEMOVE);
+}
+
+TEST_F(BalloonHookTest, EveryButtonPressTakesItAway) {
+  for (std::uint16_t m : {win::WM_LBUTTONDOWN, win::WM_RBUTTONDOWN, win::WM_MBUTTONDOWN, win::WM_NCLBUTTONDOWN,
+                          win::WM_NCRBUTTONDOWN, win::WM_NCMBUTTONDOWN}) {
+    Send(m);
+    EXPECT_FALSE(W()->isVisible()) << m;
+    EXPECT_TRUE(Gone()) << m;
+    Show();
+  }
+  // A button release or a key is no reason.
+  Send(0x0202);
+  Send(0x0100);
+  EXPECT_TRUE(W()->isVisible());
+}
+
+TEST_F(BalloonHookTest, ANegativeCodeIsPassedOnUnread) {
+  win::MSG msg;
+  msg.hwnd = form_.get();
+  msg.message = win::WM_MOUSEMOVE;
+  BalloonHookProc(-1, 0, reinterpret_cast<win::LPARAM>(&msg));
+  EXPECT_FALSE(MouseMoveSeen);
+  msg.message = win::WM_LBUTTONDOWN;
+  BalloonHookProc(-1, 0, reinterpret_cast<win::LPARAM>(&msg));
+  EXPECT_TRUE(W()->isVisible());
+  ASSERT_EQ(g_passed.size(), 2u);
+  EXPECT_EQ(g_passed[0].first, -1);
+}
+
+TEST_F(BalloonHookTest, ARepaintBeneathTakesItAwayOneThatOnlyTouchesDoesNot) {
+  win::RECT balloonRect;
+  win::GetWindowRect(W(), &balloonRect);
+  ASSERT_EQ(balloonRect.left, 301);
+  ASSERT_EQ(balloonRect.top, 201);
+  QWidget* panel = panel_;  // x 0..299, beside the balloon
+  QWidget* form = form_.get();
+  // The balloon's own paint, and paints that end at its left edge or above
+  // its top edge.
+  W()->repaint();
+  form->repaint(QRect(250, 150, 51, 300));
+  form->repaint(QRect(290, 150, 100, 51));
+  panel->repaint();
+  EXPECT_TRUE(W()->isVisible());
+  EXPECT_FALSE(Gone());
+  // One pixel over the balloon's left edge.
+  form->repaint(QRect(250, 220, 52, 10));
+  EXPECT_FALSE(W()->isVisible());
+  EXPECT_TRUE(Gone());
+  Show();
+  // Its shadow counts too: the last column of the window.
+  form->repaint(QRect(balloonRect.right - 1, balloonRect.bottom - 1, 20, 20));
+  EXPECT_TRUE(Gone());
+}
+
+TEST_F(BalloonHookTest, RealInputReachesTheHookOncePerEvent) {
+  QWindow* window = form_.get()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseMove(window, QPoint(100, 100));
+  QApplication::processEvents();
+  EXPECT_TRUE(W()->isVisible());
+  EXPECT_TRUE(MouseMoveSeen);
+  QTest::mouseMove(window, QPoint(101, 100));
+  QApplication::processEvents();
+  EXPECT_TRUE(Gone());
+  Show();
+  g_passed.clear();
+  QTest::mousePress(window, Qt::MiddleButton, {}, QPoint(100, 100));
+  QTest::mouseRelease(window, Qt::MiddleButton, {}, QPoint(100, 100));
+  EXPECT_TRUE(Gone());
+  int presses = 0;
+  for (const auto& [code, message] : g_passed) presses += message == win::WM_MBUTTONDOWN;
+  EXPECT_EQ(presses, 1);
+}
