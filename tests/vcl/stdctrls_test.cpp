@@ -193,3 +193,15 @@ TEST(StandardControls, KeyDownSeesTheKeyAndCanTakeIt) {
   EXPECT_EQ(f.go, 1);  // Enter in the combo box's field reaches the default button
   EXPECT_EQ(f.word->Items().Count(), 0);
 }
+
+// A button disabled after it was enabled looks disabled again: its text is
+// greyed, not drawn in the layout's font colour.
+TEST(StandardControls, ButtonDisabledAgainShowsGreyedText) {
+  StdForm f;
+  f.ShowForm();
+  f.goButton->SetEnabled(false);
+  f.goButton->SetEnabled(true);
+  f.goButton->SetEnabled(false);
+  EXPECT_NE(f.goButton->Button()->palette().color(QPalette::Disabled, QPalette::ButtonText),
+            f.goButton->Button()->palette().color(QPalette::Active, QPalette::ButtonText));
+}
