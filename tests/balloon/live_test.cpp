@@ -46,6 +46,13 @@ class BalloonLive : public WindowTest {
     Show();
     RunTitle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget()));
+    // The title's end re-creates the maximised window; where no window
+    // manager runs, the form itself makes it cover the screen a moment
+    // later. The screen beneath the balloon is compared with a grab taken
+    // before it shows, so the window must have come to rest first.
+    ASSERT_TRUE(WaitUntil([this] {
+      return W().Widget()->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+    })) << "the maximised window does not cover the screen";
     QTest::qWait(200);
   }
   balloon::TBalloonHintWindow* Balloon() {
