@@ -46,6 +46,13 @@ class BalloonLive : public WindowTest {
     Show();
     RunTitle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget()));
+    // The title's end re-creates the maximised window. The screen beneath
+    // the balloon is compared with a grab taken before it shows, and a
+    // window repainting under the balloon takes it away, so the window must
+    // cover the screen and be at rest before the test begins.
+    ASSERT_TRUE(WaitUntil([this] {
+      return W().Widget()->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry();
+    })) << "the maximised window does not cover the screen";
     QTest::qWait(200);
   }
   balloon::TBalloonHintWindow* Balloon() {
