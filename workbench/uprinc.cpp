@@ -17,6 +17,8 @@ TFPrincipale::TFPrincipale(vcl::TComponent* owner) : vcl::TForm(owner) {
   RegisterHandler<vcl::TNotifyEvent>("FormCreate", [this](vcl::TComponent* s) { FormCreate(s); });
   RegisterTitleHandlers();
   RegisterExitHandlers();
+  RegisterBrowserHandlers();
+  RegisterSectionHandlers();
   LoadLayout(":/forms/TFPrincipale.json");
 }
 
@@ -48,6 +50,8 @@ void TFPrincipale::Loaded() {
   Bind(Panel1, "Panel1");
   Bind(Panel2, "Panel2");
   Bind(ListaParole, "ListaParole");
+  BindBrowser();
+  BindSections();
 }
 
 void TFPrincipale::FormCreate(vcl::TComponent*) {
