@@ -17,6 +17,7 @@ TFPrincipale::TFPrincipale(vcl::TComponent* owner) : vcl::TForm(owner) {
   RegisterHandler<vcl::TNotifyEvent>("FormCreate", [this](vcl::TComponent* s) { FormCreate(s); });
   RegisterTitleHandlers();
   RegisterExitHandlers();
+  RegisterAnalysisHandlers();
   RegisterBrowserHandlers();
   RegisterSectionHandlers();
   LoadLayout(":/forms/TFPrincipale.json");
@@ -50,6 +51,7 @@ void TFPrincipale::Loaded() {
   Bind(Panel1, "Panel1");
   Bind(Panel2, "Panel2");
   Bind(ListaParole, "ListaParole");
+  BindAnalysisControls();
   BindBrowser();
   BindSections();
 }

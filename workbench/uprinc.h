@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "rtl/shortstring.h"
@@ -10,6 +11,9 @@
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/gauges.h"
+#include "vcl/plusmemo.h"
+#include "vcl/stdctrls.h"
 #include "vcl/outline.h"
 #include "vcl/scrollbar.h"
 #include "vcl/stdctrls.h"
@@ -58,6 +62,52 @@ class TFPrincipale : public vcl::TForm {
   vcl::TPanel* Panel1 = nullptr;
   vcl::TPanel* Panel2 = nullptr;
   vcl::TOutline* ListaParole = nullptr;
+
+  // ---- The word analysis (wordpanel.cpp) and the text analysis
+  // (textpanel.cpp). ----
+  vcl::TLabel* LabPanAnalizza = nullptr;
+  vcl::TLabel* Label25 = nullptr;
+  vcl::TComboBox* FormaDaLemmatizzare = nullptr;
+  vcl::TButton* Button4 = nullptr;
+  vcl::TLabel* LabAnalisi1 = nullptr;
+  vcl::TLabel* Label24 = nullptr;
+  vcl::TListBox* ListBox2 = nullptr;
+  vcl::TLabel* LabPanLemmatizzatore = nullptr;
+  vcl::TLabel* Label20 = nullptr;
+  vcl::TButton* ButtonCarica = nullptr;
+  vcl::TButton* Button1 = nullptr;
+  vcl::TButton* BtnAzzFinestre = nullptr;
+  vcl::TPanel* Panel4 = nullptr;
+  vcl::TLabel* LabelTotF = nullptr;
+  vcl::TLabel* LabelTotU = nullptr;
+  vcl::TLabel* LabelTotD = nullptr;
+  vcl::TLabel* LabelTotN = nullptr;
+  vcl::TLabel* LabelTotParole = nullptr;
+  vcl::TLabel* LabF = nullptr;
+  vcl::TLabel* LabU = nullptr;
+  vcl::TLabel* LabD = nullptr;
+  vcl::TLabel* LabNonZvk = nullptr;
+  vcl::TGauge* Gauge1 = nullptr;
+  vcl::TLabel* LabelMomento = nullptr;
+  vcl::TLabel* AvvertenzaNero = nullptr;
+  vcl::TPlusMemo* FinestraRisultatoTesto = nullptr;
+  vcl::TPlusMemo* FinestraTestoCarica = nullptr;
+  vcl::TMemo* FinestraTestoScrivi = nullptr;
+  void Button4Click(vcl::TComponent* sender);
+  void FormaDaLemmatizzareKeyDown(vcl::TComponent* sender, std::uint16_t& key, vcl::TShiftState shift);
+  void Button1Click(vcl::TComponent* sender);
+  void ButtonCaricaClick(vcl::TComponent* sender);
+  void BtnAzzFinestreClick(vcl::TComponent* sender);
+  void FinestraTestoScriviChange(vcl::TComponent* sender);
+  // Blanks the result pane: cleared, loaded from "\vuoto.txt", its keyword
+  // list emptied and applied anew.
+  void BlankResultPane();
+  void RegisterAnalysisHandlers();
+  void BindAnalysisControls();
+  // What the lexicon's analyses reach the panels through.
+  struct AnalysisPorts;
+  std::shared_ptr<AnalysisPorts> analysisPorts_;
+  // ---- end of the analyses ----
 
   void FormCreate(vcl::TComponent* sender);
 

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QHelpEvent>
-#include <QProxyStyle>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
-#include <QStyle>
-#include <QToolTip>
+#include <QTimer>
 
-#include "rtl/cp1252.h"
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
@@ -16,55 +15,131 @@
 namespace vcl {
 namespace {
 
-// Gives the tool tips the application's hint pause.
-class HintStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* ret) const override {
-    if (hint == SH_ToolTip_WakeUpDelay) return Application()->HintPause();
-    return QProxyStyle::styleHint(hint, option, widget, ret);
-  }
-};
+// How far below the cursor's hot spot a hint shows.
+constexpr int kHintBelowCursor = 20;
 
-// Shows a control's hint: the hint of the control under the mouse, or of
-// its nearest parent with one, when the control's ShowHint is in effect.
-class HintFilter : public QObject {
+// The hint text of a control: its own, or its nearest parent's.
+std::string HintOf(const TControl* c) {
+  for (; c; c = c->Parent())
+    if (!c->Hint().empty()) return c->Hint();
+  return {};
+}
+
+// The hint machinery of the application: follows the mouse over the
+// controls, runs the hint timer and owns the hint window. It lives as long
+// as the QApplication: a routine that runs when the QApplication ends frees
+// it, the window first, while the window system is still there.
+class HintManager : public QObject {
+ public:
+  HintManager() {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { TimerExpired(); });
+    qApp->installEventFilter(this);
+  }
+  ~HintManager() override {
+    window.reset();
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+  std::unique_ptr<THintWindow> window;
+
+  void Cancel() {
+    timer_.stop();
+    control_ = nullptr;
+    if (window && window->isVisible()) window->hide();
+  }
+
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() != QEvent::ToolTip) return false;
-    auto* w = qobject_cast<QWidget*>(obj);
-    TControl* c = TControl::FromWidget(w);
-    if (!c) return false;
-    auto* he = static_cast<QHelpEvent*>(e);
-    TControl* withHint = c;
-    while (withHint && withHint->Hint().empty()) withHint = withHint->Parent();
-    if (!Application()->ShowHint || !c->EffectiveShowHint() || !withHint) {
-      QToolTip::hideText();
-      e->ignore();
-      return true;
+    switch (e->type()) {
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        MouseOver(qobject_cast<QWidget*>(obj), me->position().toPoint(), me->globalPosition().toPoint());
+        break;
+      }
+      case QEvent::Enter: {
+        auto* ee = static_cast<QEnterEvent*>(e);
+        MouseOver(qobject_cast<QWidget*>(obj), ee->position().toPoint(), ee->globalPosition().toPoint());
+        break;
+      }
+      case QEvent::Leave:
+        if (control_ && obj == control_.data()) Application()->CancelHint();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::Wheel:
+        Application()->CancelHint();
+        break;
+      case QEvent::ToolTip:
+        // The controls' hints show through the hint window, never as tool
+        // tips of their widgets.
+        return TControl::FromWidget(qobject_cast<QWidget*>(obj)) != nullptr;
+      default:
+        break;
     }
-    QPalette pal = QToolTip::palette();
-    pal.setColor(QPalette::ToolTipBase, ToQColor(Application()->HintColor));
-    pal.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(pal);
-    QToolTip::showText(he->globalPos(), QString::fromStdString(rtl::Cp1252ToUtf8(withHint->Hint())), w);
-    return true;
+    return false;
   }
+
+ private:
+  // The mouse is at `pos` of widget `w`. An event that a child widget passed
+  // on to its parent names the same child here, through childAt.
+  void MouseOver(QWidget* w, QPoint pos, QPoint global) {
+    if (!w || w == window.get()) return;
+    cursor_ = global;
+    QWidget* under = w->childAt(pos);
+    const TControl* c = TControl::FromWidget(under ? under : w);
+    QWidget* cw = c ? c->Widget() : nullptr;
+    if (cw == control_.data()) return;
+    Application()->CancelHint();
+    control_ = cw;
+    if (c && Wanted(c)) timer_.start(Application()->HintPause());
+  }
+
+  bool Wanted(const TControl* c) const {
+    return window && Application()->ShowHint() && c->EffectiveShowHint() && !HintOf(c).empty();
+  }
+
+  void TimerExpired() {
+    const TControl* c = TControl::FromWidget(control_.data());
+    if (!c || !control_->isVisible() || !Wanted(c)) return;
+    const std::string hint = HintOf(c);
+    QRect r = window->CalcHintRect(Screen()->Width(), hint);
+    r.moveTopLeft(cursor_ + QPoint(0, kHintBelowCursor));
+    window->ActivateHint(r, hint);
+  }
+
+  QTimer timer_;
+  QPointer<QWidget> control_;  // the widget of the control the mouse is over
+  QPoint cursor_;              // the mouse, in screen coordinates
 };
 
-void InstallHintSupport() {
-  static bool done = false;
-  if (done || !qApp) return;
-  done = true;
-  QApplication::setStyle(new HintStyle);
-  qApp->installEventFilter(new HintFilter);
+HintManager* g_hints = nullptr;
+
+void FreeHintSupport() {
+  delete g_hints;
+  g_hints = nullptr;
+}
+
+// A new hint window of the application's hint window class.
+void CreateHintWindow(const TApplication& app) {
+  g_hints->window = app.HintWindowClass.Create();
+  g_hints->window->Color = app.HintColor;
+}
+
+void InstallHintSupport(TApplication* app) {
+  if (g_hints || !qApp) return;
+  g_hints = new HintManager;
+  qAddPostRoutine(FreeHintSupport);
+  if (app->ShowHint()) CreateHintWindow(*app);
 }
 
 }  // namespace
 
 TApplication* Application() {
   static TApplication app;
-  InstallHintSupport();
+  InstallHintSupport(&app);
   return &app;
 }
 
@@ -75,7 +150,22 @@ void TApplication::SetTitle(const std::string& cp1252) {
 
 void TApplication::SetHintPause(int ms) {
   hintPause_ = ms;
-  QToolTip::hideText();
+  CancelHint();
+}
+
+void TApplication::SetShowHint(bool on) {
+  if (on == showHint_) return;
+  if (!on) CancelHint();
+  showHint_ = on;
+  if (!g_hints) return;
+  if (on) CreateHintWindow(*this);
+  else g_hints->window.reset();
+}
+
+THintWindow* TApplication::HintWindow() const { return g_hints ? g_hints->window.get() : nullptr; }
+
+void TApplication::CancelHint() {
+  if (showHint_ && g_hints) g_hints->Cancel();
 }
 
 void TApplication::HandleException(const std::exception& e) {

@@ -9,6 +9,7 @@
 
 #include "vcl/cursors.h"
 #include "vcl/graphics.h"
+#include "vcl/hintwindow.h"
 
 namespace vcl {
 
@@ -20,14 +21,29 @@ class TApplication {
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& cp1252);
 
+  // Hints. Once the mouse has rested for HintPause over a control whose
+  // ShowHint is in effect (through ParentShowHint) and that has a hint (its
+  // own, or its nearest parent's), the hint window shows that hint under the
+  // cursor; it goes when the mouse leaves the control, a button or key is
+  // pressed, or CancelHint is called.
+
   // The delay before a hint shows, in ms; setting it cancels a pending hint.
   int HintPause() const { return hintPause_; }
   void SetHintPause(int ms);
-  bool ShowHint = true;
+  // Hints on or off. Off frees the hint window; on creates a new one from
+  // HintWindowClass, with HintColor as its colour. Setting the value it has
+  // does nothing.
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool on);
   TColor HintColor = 0x0080FFFF;
-  // The kind of window hints show in; empty: the class library's plain one.
-  // The program replaces it to draw its own hint windows.
-  std::function<void()> HintWindowClass;
+  // The class the next hint window is created from; a change takes effect
+  // when ShowHint is next turned on.
+  THintWindowClass HintWindowClass = THintWindowClass::Of<THintWindow>();
+  // The application's hint window; null while ShowHint is off.
+  THintWindow* HintWindow() const;
+  // Stops a pending hint and hides the hint window; does nothing while
+  // ShowHint is off.
+  void CancelHint();
 
   // The default exception handler: a message box captioned with the title,
   // holding the exception's text with "." appended.
@@ -47,6 +63,7 @@ class TApplication {
  private:
   std::string title_;
   int hintPause_ = 800;
+  bool showHint_ = true;
 };
 
 TApplication* Application();

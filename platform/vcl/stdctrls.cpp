@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,13 +20,13 @@
 
 #include "rtl/cp1252.h"
 #include "vcl/codepages.h"
-#include "vcl/forms.h"
+#include "vcl/forms.h"  // VirtualKeyFromQt
 #include "vcl/properties.h"
 
 namespace vcl {
 namespace {
 
-std::string TextOf(const QJsonValue& v) { return rtl::Utf8ToCp1252(v.toString().toStdString()); }
+std::string TextOf(const QJsonValue& v) { return TextFromLayout(v); }
 
 // Hands the keys of a control's widget to its OnKeyDown first; a key the
 // handler sets to 0 never reaches the widget.
@@ -64,7 +64,7 @@ class DialogKeyFilter : public QObject {
     QWidget* focus = QApplication::focusWidget();
     // Only the delivery to the window, which comes when no widget took it.
     if (!w || !w->isWindow() || !focus || focus == w) return false;
-    auto* form = dynamic_cast<TForm*>(TControl::FromWidget(w));
+    TControl* form = TControl::FromWidget(w);
     if (!form) return false;
     TControl* focused = TControl::FromWidget(focus);
     if (auto* memo = dynamic_cast<TMemo*>(focused); memo && memo->WantReturns) return false;
@@ -164,7 +164,6 @@ bool TLabel::SetProperty(const std::string& name, const QJsonValue& v, LayoutCon
   Invalidate();
   return true;
 }
-
 
 // ---- TWinControl ----
 

@@ -1,5 +1,5 @@
-// The standard controls: label, button, edit, combo box, list box and memo. Their
-// texts are in code page 1252; a list box in the "Terminal" face keeps and
+// The standard controls: label, button, edit, combo box, list box and memo.
+// Their texts are in code page 1252; a list box in the "Terminal" face keeps and
 // draws its items in the OEM code page.
 #pragma once
 
@@ -40,7 +40,6 @@ class TLabel : public TControl {
 // The text a caption shows: "&&" stands for "&"; a single "&" marks the
 // next letter as the accelerator and is not shown.
 QString CaptionDisplayText(const std::string& cp1252);
-
 
 // A control that takes the keyboard focus.
 class TWinControl : public TControl {

@@ -13,6 +13,7 @@
 #include "rtl/cp1252.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
+#include "vcl/keys.h"
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
@@ -178,7 +179,7 @@ TEST(StandardControls, KeyDownSeesTheKeyAndCanTakeIt) {
   EXPECT_EQ(f.word->Text(), "a");
   EXPECT_EQ(f.wordKeys, (std::vector<std::uint16_t>{'A', 'Q'}));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
-  EXPECT_EQ(f.wordKeys.back(), 13);
+  EXPECT_EQ(f.wordKeys.back(), VK_RETURN);
   EXPECT_EQ(f.go, 1);  // Enter in the combo box's field reaches the default button
   EXPECT_EQ(f.word->Items().Count(), 0);
 }

@@ -1,0 +1,251 @@
+// Benchmarks of the text analysis on the shipped lexicon: the tokeniser with
+// the counting and the text-mode lookup, the whole "Analizza" of a 1 MB text
+// file in the window (offscreen), and a 1 MB paste into the typing pane.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lexicon/counts.h"
+#include "lexicon/datafiles.h"
+#include "lexicon/textanalysis.h"
+#include "rtl/cp1252.h"
+#include "rtl/dospath.h"
+#include "uprinc.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/plusmemo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A text of the project's own, in UTF-8.
+constexpr const char* kStory[] = {
+    "C'era una volta un re che aveva tre figlie, e la più giovane era anche la più bella.",
+    "Ogni mattina andava al bosco a prendere l'acqua alla fontana, e un giorno incontrò un vecchio.",
+    "«Dammi da bere, ragazza mia», le disse, «e ti racconterò una cosa che nessuno sa.»",
+    "Lei gli diede l’acqua; il vecchio bevve, la ringraziò e le parlò di un tesoro nascosto da 300 anni.",
+    "La ragazza tornò a casa di corsa, ma non disse niente al padre né alle sorelle.",
+    "La sera, quando tutti dormivano, prese una lanterna e scese nelle cantine del castello.",
+    "Dietro una porta di legno trovò una scala lunga e stretta, che portava sotto la città.",
+    "Camminò per ore, finché vide una luce: era una sala grande, piena di libri e di carte antiche.",
+    "Non c'era oro, ma c'erano le storie di tutto il regno, scritte a mano dai suoi nonni.",
+    "Da quel giorno la giovane lesse ogni notte, e il re capì che il vero tesoro era la memoria.",
+};
+
+// About `bytes` of text in code page 1252, in paragraphs of three to five
+// sentences (longer than a line of the tokeniser, as word processors write
+// them).
+std::string Story(std::size_t bytes) {
+  std::string out;
+  std::size_t k = 0;
+  while (out.size() < bytes) {
+    const int sentences = 3 + static_cast<int>(k % 3);
+    for (int s = 0; s < sentences; ++s, ++k) {
+      if (s) out += ' ';
+      out += rtl::Utf8ToCp1252(kStory[(k * 7) % std::size(kStory)]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Lines of the tokeniser: at most 252 characters.
+    for (std::size_t pos = 0; pos < line.size(); pos += 252) lines.push_back(line.substr(pos, 252));
+  }
+  return lines;
+}
+
+struct VectorLines : zvk::TextLines {
+  std::vector<std::string> lines;
+  std::int32_t LineCount() override { return static_cast<std::int32_t>(lines.size()); }
+  std::string Line(std::int32_t i) override { return lines[static_cast<std::size_t>(i)]; }
+};
+
+// Keeps the values, as the window's table does between its paints.
+struct KeptTable : zvk::ResultTable {
+  std::int32_t numbers[zvk::kResultLabelCount] = {};
+  long double percents[zvk::kResultLabelCount] = {};
+  void SetText(zvk::ResultLabel, std::string_view) override {}
+  void SetNumber(zvk::ResultLabel l, std::int32_t v) override { numbers[static_cast<int>(l)] = v; }
+  void SetPercent(zvk::ResultLabel l, long double v) override { percents[static_cast<int>(l)] = v; }
+  void RepaintTable() override {}
+};
+
+struct ListKeywords : zvk::KeywordRegistry {
+  vcl::TKeywordList list;
+  bool Contains(std::string_view f, const zvk::KeywordLook& l) override {
+    return list.Contains(f, {l.options, l.style, l.value, l.background, l.foreground});
+  }
+  void Add(std::string_view f, const zvk::KeywordLook& l) override {
+    list.Add(f, {l.options, l.style, l.value, l.background, l.foreground});
+  }
+};
+
+fs::path BenchFolder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("zvk_textbench_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    for (const auto& e : fs::directory_iterator(ZVK_DATA_DIR)) fs::copy_file(e.path(), d / e.path().filename());
+    return d;
+  }();
+  return dir;
+}
+
+void BM_TokeniseCountAndLookUp(benchmark::State& state) {
+  const fs::path dir = BenchFolder();
+  zvk::ResetDataFiles();
+  rtl::SetDriveRoot('B', dir.string());
+  zvk::LoadDataFiles("B:\\");
+  VectorLines text;
+  text.lines = Lines(Story(1 << 20));
+  KeptTable table;
+  ListKeywords keywords;
+  zvk::TypedText = &text;
+  zvk::TextFromFile = false;
+  zvk::ResultLabels = &table;
+  zvk::ResultKeywords = &keywords;
+  zvk::AnalysisGauge = nullptr;
+  std::int64_t words = 0;
+  for (auto _ : state) {
+    zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
+    zvk::ResultTextFile.Assign("B:\\testo.rtf");
+    zvk::ResultTextFile.Rewrite();
+    zvk::TokeniseText();
+    zvk::ResultTextFile.Close();
+    words += zvk::TotalWords;
+  }
+  state.counters["words"] = zvk::TotalWords;
+  state.counters["keywords"] = keywords.list.Count();
+  state.SetItemsProcessed(words);
+  zvk::TypedText = nullptr;
+  zvk::ResultLabels = nullptr;
+  zvk::ResultKeywords = nullptr;
+  zvk::ResetDataFiles();
+}
+BENCHMARK(BM_TokeniseCountAndLookUp)->Unit(benchmark::kMillisecond);
+
+// The main window in a copy of the data folder, created once.
+zvk::TFPrincipale& Window() {
+  static zvk::TFPrincipale* w = [] {
+    const fs::path dir = BenchFolder();
+    fs::current_path(dir);
+    std::ofstream(dir / "testo1mb.txt", std::ios::binary) << Story(1 << 20);
+    vcl::SetDialogInterceptor([](const vcl::DialogRequest& r) {
+      if (r.kind == vcl::DialogKind::OpenFile)
+        return vcl::DialogAnswer{vcl::IDOK, zvk::CurrentFolder.str() + "\\testo1mb.txt"};
+      std::fprintf(stderr, "message: %s\n", r.text.c_str());
+      return vcl::DialogAnswer{vcl::IDOK, {}};
+    });
+    vcl::Application()->SetTitle(zvk::kApplicationTitle);
+    auto* window = new zvk::TFPrincipale(nullptr);
+    zvk::FPrincipale = window;
+    window->Timer2->SetEnabled(false);
+    window->SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
+    window->ShowForm();
+    window->PanApriMV->Hide();
+    window->PanLemmatizzatore->BringToFront();
+    QApplication::processEvents();
+    return window;
+  }();
+  return *w;
+}
+
+long ResidentKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return 0;
+}
+
+// "Carica da file" once, then "Analizza" on the loaded 1 MB file: the
+// result shown, painted, and scrolled to its end and painted again.
+void BM_AnalyseLoadedMegabyte(benchmark::State& state) {
+  zvk::TFPrincipale& w = Window();
+  w.ButtonCarica->Click();
+  for (auto _ : state) {
+    w.Button1->Click();
+    QApplication::processEvents();
+    QScrollBar* bar = w.FinestraRisultatoTesto->Editor()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    state.PauseTiming();
+    w.BlankResultPane();
+    w.Button1->SetEnabled(true);
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["words"] = zvk::TotalWords;
+  state.counters["paragraphs"] = w.FinestraRisultatoTesto->ParagraphCount();
+  state.counters["VmRSS_MB"] = ResidentKb("VmRSS:") / 1024.0;
+  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
+}
+BENCHMARK(BM_AnalyseLoadedMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same, for the text typed into (pasted into) the typing pane.
+void BM_AnalyseTypedMegabyte(benchmark::State& state) {
+  zvk::TFPrincipale& w = Window();
+  w.BtnAzzFinestre->Click();
+  w.FinestraTestoScrivi->SetText(Story(1 << 20));
+  QApplication::processEvents();
+  for (auto _ : state) {
+    w.Button1->Click();
+    QApplication::processEvents();
+    state.PauseTiming();
+    w.FinestraTestoScrivi->Show();
+    w.BlankResultPane();
+    w.Button1->SetEnabled(true);
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["words"] = zvk::TotalWords;
+  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
+}
+BENCHMARK(BM_AnalyseTypedMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 1 MB paste into the typing pane, with its change handler, painted.
+void BM_PasteMegabyte(benchmark::State& state) {
+  zvk::TFPrincipale& w = Window();
+  w.BtnAzzFinestre->Click();
+  const QString text = QString::fromStdString(rtl::Cp1252ToUtf8(Story(1 << 20)));
+  QPlainTextEdit* editor = w.FinestraTestoScrivi->Editor();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.FinestraTestoScrivi->Clear();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    editor->insertPlainText(text);
+    QApplication::processEvents();
+  }
+  state.counters["lines"] = w.FinestraTestoScrivi->Lines().Count();
+}
+BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  vcl::InstallFontSubstitutes();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
