@@ -1,6 +1,8 @@
 // The menu bar's four labels choose the sections: the section panels lie
 // stacked at one place and are never hidden; the chosen one comes to the
 // front and is enabled, the others are disabled so that they take no input.
+#include "analysis.h"
+#include "lexicon/textanalysis.h"
 #include "uprinc.h"
 
 namespace zvk {
@@ -77,6 +79,23 @@ void TFPrincipale::LabAnalizzaClick(vcl::TComponent*) {
 void TFPrincipale::LabLemmatizzatoreClick(vcl::TComponent*) {
   SwitchSection(LabLemmatizzatore, PanLemmatizzatore, false);
   EnableSection(PanLemmatizzatore);
+  Button1->SetEnabled(true);
+  if (!AnalysisDone) ResetTextPanel();
+}
+
+// Until a text analysis has been shown, every return to the text section
+// starts again from the typing pane with its prompt. A missing "\vuoto.txt"
+// ends it with the result pane hidden.
+void TFPrincipale::ResetTextPanel() {
+  ListaParole->Clear();
+  TextFromFile = false;
+  FinestraRisultatoTesto->Hide();
+  FinestraRisultatoTesto->Clear();
+  FinestraTestoScrivi->Show();
+  FinestraTestoScrivi->Clear();
+  FinestraTestoScrivi->Lines().Add(kTypingPrompt);
+  FinestraTestoCarica->Hide();
+  BlankResultPane();
 }
 
 void TFPrincipale::LabAppendiceMouseMove(vcl::TComponent*, vcl::TShiftState, int, int) {

@@ -169,6 +169,7 @@ class TFPrincipale : public vcl::TForm {
   void BindSections();
   void SwitchSection(vcl::TLabel* label, vcl::TPanel* section, bool hidesOpening);
   void EnableSection(vcl::TPanel* section);
+  void ResetTextPanel();
 };
 
 extern TFPrincipale* FPrincipale;

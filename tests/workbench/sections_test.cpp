@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis.h"
 #include "browser.h"
+#include "lexicon/textanalysis.h"
+#include "rtl/dospath.h"
 #include "vcl/tabnotbk.h"
 #include "window_fixture.h"
 
@@ -20,6 +23,7 @@ class Sections : public WindowTest {
   // front.
   void Start() {
     WriteDataFiles();
+    std::ofstream(folder_ / "vuoto.txt", std::ios::binary);
     Create();
     Show();
     RunTitle();
@@ -167,7 +171,7 @@ TEST_F(Sections, AFailingBrowserOpeningLeavesTheBrowserInFront) {
 
 TEST_F(Sections, TheWordSectionClearsTheResultTheAppendixLeavesIt) {
   Start();
-  W().ListaParole->AddChild(W().ListaParole->AddChild(0, "casa"), "\xABcasa\xBB (F), s.f., f.sg.");
+  W().ListaParole->AddChild(W().ListaParole->AddChild(0, "casa"), "\xAB" "casa\xBB (F), s.f., f.sg.");
   W().LabAppendice->Click();
   EXPECT_EQ(W().ListaParole->ItemCount(), 2);
   W().LabAnalizza->Click();
@@ -274,8 +278,12 @@ TEST_F(Sections, TheProseGivesTheShippedListsCounts) {
   }
   ASSERT_GT(f + u + d, 1000);
   auto italian = [](int n) {
-    std::string s = std::to_string(n);
-    for (int at = static_cast<int>(s.size()) - 3; at > 0; at -= 3) s.insert(at, ".");
+    const std::string digits = std::to_string(n);
+    std::string s;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) s += '.';
+      s += digits[i];
+    }
     return s;
   };
   Start();
@@ -285,6 +293,91 @@ TEST_F(Sections, TheProseGivesTheShippedListsCounts) {
     for (int n : {f, u, d}) EXPECT_NE(text(memo).find(italian(n)), std::string::npos) << italian(n);
   }
   for (const char* memo : {"Memo5", "Memo1"}) EXPECT_NE(text(memo).find(italian(f + u + d)), std::string::npos) << memo;
+}
+
+
+// The text section with the test lexicon, its empty file and a text file to
+// load.
+class TextSection : public Sections {
+ protected:
+  void StartWithLexicon() {
+    for (const auto& e : std::filesystem::directory_iterator(ZVK_TEST_DATA_DIR))
+      std::filesystem::copy_file(e.path(), folder_ / e.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder_ / "testo.txt", std::ios::binary) << "casa di mare";
+    WriteSound();
+    vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
+      boxes_.push_back(r);
+      if (r.kind == vcl::DialogKind::OpenFile)
+        return vcl::DialogAnswer{vcl::IDOK, rtl::HostToDos((folder_ / "testo.txt").string()).value()};
+      return vcl::DialogAnswer{vcl::IDOK, {}};
+    });
+    Create();
+    Show();
+    RunTitle();
+    boxes_.clear();
+  }
+  // The typing pane is back with its prompt, the other two hidden.
+  void ExpectTypingPane() {
+    EXPECT_TRUE(W().FinestraTestoScrivi->Visible());
+    EXPECT_EQ(W().FinestraTestoScrivi->Text(), std::string(kTypingPrompt) + "\r\n");
+    EXPECT_FALSE(W().FinestraTestoCarica->Visible());
+    EXPECT_FALSE(W().FinestraRisultatoTesto->Visible());
+    EXPECT_FALSE(TextFromFile);
+    EXPECT_TRUE(W().Button1->Enabled());
+  }
+};
+
+TEST_F(TextSection, EveryReturnStartsAgainUntilAnAnalysisIsShown) {
+  StartWithLexicon();
+  W().LabLemmatizzatore->Click();
+  ExpectTypingPane();
+  // Typed text is gone after a return.
+  W().FinestraTestoScrivi->SetText("casa e mare");
+  W().ListaParole->AddChild(0, "casa");
+  W().LabAppendice->Click();
+  W().LabLemmatizzatore->Click();
+  ExpectTypingPane();
+  EXPECT_EQ(W().ListaParole->ItemCount(), 0);
+  // So is a loaded file.
+  W().ButtonCarica->Click();
+  ASSERT_TRUE(W().FinestraTestoCarica->Visible());
+  ASSERT_TRUE(TextFromFile);
+  W().LabAnalizza->Click();
+  W().LabLemmatizzatore->Click();
+  ExpectTypingPane();
+  EXPECT_EQ(W().FinestraRisultatoTesto->Keywords().Count(), 0);
+
+  // After an analysis the panel stays as the user left it; the button is
+  // enabled again.
+  W().FinestraTestoScrivi->SetText("casa e mare");
+  W().Button1->Click();
+  ASSERT_TRUE(AnalysisDone);
+  ASSERT_FALSE(W().Button1->Enabled());
+  const int keywords = W().FinestraRisultatoTesto->Keywords().Count();
+  ASSERT_GT(keywords, 0);
+  W().LabZvk->Click();
+  W().LabLemmatizzatore->Click();
+  EXPECT_TRUE(W().FinestraRisultatoTesto->Visible());
+  EXPECT_FALSE(W().FinestraTestoScrivi->Visible());
+  EXPECT_EQ(W().FinestraRisultatoTesto->Keywords().Count(), keywords);
+  EXPECT_TRUE(W().Button1->Enabled());
+  EXPECT_EQ(FrontSection(), W().PanLemmatizzatore);
+  EXPECT_TRUE(boxes_.size() == 1 && boxes_[0].kind == vcl::DialogKind::OpenFile);
+}
+
+TEST_F(TextSection, AMissingEmptyFileEndsTheResetWithTheResultPaneHidden) {
+  StartWithLexicon();
+  W().FinestraRisultatoTesto->Show();
+  std::filesystem::remove(folder_ / "vuoto.txt");
+  W().LabLemmatizzatore->Click();
+  // The typing pane reports its clear and its prompt line, then the reset's
+  // own blanking fails: three messages, all naming the file.
+  ASSERT_EQ(boxes_.size(), 3u);
+  for (const auto& b : boxes_) EXPECT_EQ(b.text, "Cannot open file " + CurrentFolder.str() + "\\vuoto.txt.");
+  EXPECT_EQ(FrontSection(), W().PanLemmatizzatore);
+  EXPECT_TRUE(W().PanLemmatizzatore->Enabled());
+  ExpectTypingPane();
 }
 
 }  // namespace
