@@ -80,8 +80,7 @@ int RunWorkbench() {
   vcl::InstallFontSubstitutes();
   vcl::Application()->SetTitle(kApplicationTitle);
   vcl::Application()->CreateForm(FPrincipale);
-  vcl::Application()->Run();
-  return 0;
+  return vcl::Application()->Run();
 }
 
 }  // namespace zvk

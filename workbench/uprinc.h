@@ -180,7 +180,9 @@ extern rtl::ShortString<255> CurrentFolder;
 extern bool SoundPlayed;
 extern bool AnalysisDone;
 
-// The entry sequence: the application title, the window, the message loop.
+// The entry sequence: the application title, the window, the message loop;
+// returns the exit code (0; 1 when the window cannot be created, after a
+// message box that says why).
 int RunWorkbench();
 
 }  // namespace zvk

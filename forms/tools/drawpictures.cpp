@@ -427,20 +427,21 @@ QImage drawBookAndDisc() {
 }
 
 // The exit image at the foot of the red menu bar: an open door with an arrow
-// leading out, and the word "Esci".
+// leading out, and the word "Esci". The image lies at top 424 in the
+// 461-high bar, so only its top 37 rows show: the drawing keeps to them.
 QImage drawExit() {
   return paint(77, 39, kRed, [&](QPainter& p) {
     // Door frame and dark doorway.
     p.setPen(QPen(kWhite, 2));
     p.setBrush(kBlack);
-    p.drawRect(QRectF(4, 4, 18, 31));
+    p.drawRect(QRectF(4, 3, 18, 29));
     // The door leaf, swung open towards the viewer.
     p.setPen(QPen(kBlack, 1.2));
     p.setBrush(kWhite);
-    p.drawPolygon(QPolygonF({QPointF(22, 4), QPointF(30, 8), QPointF(30, 38), QPointF(22, 35)}));
+    p.drawPolygon(QPolygonF({QPointF(22, 3), QPointF(30, 7), QPointF(30, 35), QPointF(22, 32)}));
     p.setBrush(kBlack);
-    p.drawEllipse(QPointF(27.5, 22), 1.2, 1.2);
-    drawLettering(p, {{"Esci", kWhite}}, face("Liberation Sans", true), QRectF(34, 9, 40, 21), 105, 1.0);
+    p.drawEllipse(QPointF(27.5, 20), 1.2, 1.2);
+    drawLettering(p, {{"Esci", kWhite}}, face("Liberation Sans", true), QRectF(34, 8, 40, 21), 105, 1.0);
   });
 }
 

@@ -107,6 +107,9 @@ class HintManager : public QObject {
     const std::string hint = HintOf(c);
     QRect r = window->CalcHintRect(Screen()->Width(), hint);
     r.moveTopLeft(cursor_ + QPoint(0, kHintBelowCursor));
+    // Where the screen ends below the cursor, above it: a hint under the
+    // cursor would take the mouse from the control.
+    if (r.bottom() >= Screen()->Height()) r.moveBottom(cursor_.y() - 1);
     window->ActivateHint(r, hint);
   }
 
@@ -175,6 +178,7 @@ void TApplication::HandleException(const std::exception& e) {
 }
 
 int TApplication::Run() {
+  if (creationFailed_) return 1;
   if (auto* form = MainForm) form->ShowForm();
   return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 
 #include "vcl/cursors.h"
@@ -50,12 +51,29 @@ class TApplication {
   void HandleException(const std::exception& e);
 
   TForm* MainForm = nullptr;
+  // Creates a form of class T, whose constructor reads its layout and runs
+  // its OnCreate, and keeps it in `ref`. `ref` is filled in before the
+  // constructor runs, so the form's own handlers reach it through `ref`
+  // during the creation. The first form created is the main form. An
+  // exception of the creation (a layout that cannot be read) goes to
+  // HandleException; `ref` is then null and Run ends at once.
   template <class T>
   void CreateForm(T*& ref) {
-    ref = new T(nullptr);
+    void* memory = ::operator new(sizeof(T));
+    ref = static_cast<T*>(memory);
+    try {
+      new (memory) T(nullptr);
+    } catch (const std::exception& e) {
+      ::operator delete(memory);
+      ref = nullptr;
+      creationFailed_ = true;
+      HandleException(e);
+      return;
+    }
     if (!MainForm) MainForm = ref;
   }
-  // Shows the main form and runs the message loop until it ends.
+  // Shows the main form and runs the message loop until it ends; returns
+  // its exit code. Returns 1 at once when the creation of a form failed.
   int Run();
   void ProcessMessages();
   void Terminate();
@@ -64,6 +82,7 @@ class TApplication {
   std::string title_;
   int hintPause_ = 800;
   bool showHint_ = true;
+  bool creationFailed_ = false;
 };
 
 TApplication* Application();

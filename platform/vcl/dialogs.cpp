@@ -82,8 +82,13 @@ DialogAnswer RealOpenFile(const DialogRequest& r) {
   QString dir;
   if (!r.initialDir.empty())
     if (auto host = rtl::ResolveDosPath(r.initialDir)) dir = QString::fromStdString(*host);
-  const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
-  if (file.isEmpty()) return {IDCANCEL, {}};
+  QFileDialog dialog(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Without ofFileMustExist the name of a file that is not there is taken too.
+  dialog.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(Q(r.defaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {IDCANCEL, {}};
+  const QString file = dialog.selectedFiles().first();
   return {IDOK, rtl::HostToDos(file.toStdString()).value_or(rtl::Utf8ToCp1252(file.toStdString()))};
 }
 
@@ -112,6 +117,9 @@ bool TOpenDialog::Execute() {
   r.filter = QtFilter(Filter);
   r.initialDir = InitialDir;
   r.fileName = FileName;
+  r.defaultExt = DefaultExt;
+  r.pathMustExist = Options.count(TOpenOption::ofPathMustExist) > 0;
+  r.fileMustExist = Options.count(TOpenOption::ofFileMustExist) > 0;
   const DialogAnswer a = ShowModalDialog(r);
   if (a.result != IDOK) return false;
   FileName = a.fileName;
@@ -125,8 +133,23 @@ bool TOpenDialog::SetProperty(const std::string& name, const QJsonValue& v, Layo
   else if (name == "Title") Title = TextFromLayout(v);
   else if (name == "DefaultExt") DefaultExt = TextFromLayout(v);
   else if (name == "Options") {
+    static const std::pair<const char*, TOpenOption> kOptions[] = {
+        {"ofReadOnly", TOpenOption::ofReadOnly},
+        {"ofOverwritePrompt", TOpenOption::ofOverwritePrompt},
+        {"ofHideReadOnly", TOpenOption::ofHideReadOnly},
+        {"ofNoChangeDir", TOpenOption::ofNoChangeDir},
+        {"ofShowHelp", TOpenOption::ofShowHelp},
+        {"ofNoValidate", TOpenOption::ofNoValidate},
+        {"ofAllowMultiSelect", TOpenOption::ofAllowMultiSelect},
+        {"ofExtensionDifferent", TOpenOption::ofExtensionDifferent},
+        {"ofPathMustExist", TOpenOption::ofPathMustExist},
+        {"ofFileMustExist", TOpenOption::ofFileMustExist},
+        {"ofCreatePrompt", TOpenOption::ofCreatePrompt},
+        {"ofShareAware", TOpenOption::ofShareAware},
+        {"ofNoReadOnlyReturn", TOpenOption::ofNoReadOnlyReturn},
+        {"ofNoTestFileCreate", TOpenOption::ofNoTestFileCreate}};
     Options.clear();
-    for (const auto& o : v.toArray()) Options.push_back(o.toString().toStdString());
+    for (const auto& o : v.toArray()) Options.insert(EnumFromLayout(o, kOptions, "option of " + Name));
   } else return TComponent::SetProperty(name, v, ctx);
   return true;
 }

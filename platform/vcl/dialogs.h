@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <string>
-#include <vector>
+#include <set>
 
 #include "vcl/controls.h"
 
@@ -37,6 +37,9 @@ struct DialogRequest {
   std::string filter;
   std::string initialDir;
   std::string fileName;
+  std::string defaultExt;       // added to a typed name without extension
+  bool pathMustExist = false;   // the chosen file's folder must exist
+  bool fileMustExist = false;   // the chosen file must exist
 };
 
 struct DialogAnswer {
@@ -52,7 +55,15 @@ void SetDialogInterceptor(DialogInterceptor interceptor);
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
 
-// The file-open dialog; Execute goes through ShowModalDialog.
+enum class TOpenOption {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+  ofNoTestFileCreate
+};
+
+// The file-open dialog; Execute goes through ShowModalDialog. Of its
+// options, ofPathMustExist and ofFileMustExist take effect; the dialog shows
+// no read-only box and never changes the current folder.
 class TOpenDialog : public TComponent {
  public:
   explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
@@ -60,10 +71,8 @@ class TOpenDialog : public TComponent {
   std::string Filter;    // "Text|*.TXT|All|*.*"
   std::string InitialDir;
   std::string Title;
-  std::string DefaultExt;
-  // Options named in the layout, such as "ofPathMustExist" and
-  // "ofFileMustExist"; the dialog always asks for an existing file.
-  std::vector<std::string> Options;
+  std::string DefaultExt;  // without the dot
+  std::set<TOpenOption> Options;
   // True when the user chose a file; FileName then names it.
   bool Execute();
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
@@ -236,10 +237,34 @@ void TForm::SetWindowState(TWindowState s) {
   windowState_ = s;
   if (!visible_) return;
   switch (s) {
-    case TWindowState::wsMaximized: widget_->showMaximized(); break;
+    case TWindowState::wsMaximized:
+      widget_->showMaximized();
+      CheckMaximized(0);
+      break;
     case TWindowState::wsMinimized: widget_->showMinimized(); break;
     case TWindowState::wsNormal: widget_->showNormal(); break;
   }
+}
+
+// A window manager maximises a window a moment after it is asked to, and now
+// and then misses the request for a window just re-created (a change of the
+// border style re-creates it); where no window manager runs, nothing
+// maximises it. So the form looks a moment later: a window not yet covering
+// the screen's work area is asked once more, and then made to cover it.
+void TForm::CheckMaximized(int attempt) {
+  QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this, attempt] {
+    if (!visible_ || windowState_ != TWindowState::wsMaximized) return;
+    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    if (widget_->frameGeometry() == area) return;
+    if (attempt == 0) {
+      widget_->showMaximized();
+      CheckMaximized(1);
+    } else {
+      widget_->setGeometry(area);
+    }
+  });
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s) {

@@ -4,8 +4,10 @@
 // The application owns its hint window (see TApplication in
 // vcl/application.h). When the mouse has rested over a control with a hint
 // for the hint pause, it calls the window's ActivateHint with the hint's
-// screen rectangle (from CalcHintRect, placed under the cursor) and the text;
-// its cancel-hint operation hides the window again. A program draws its own
+// screen rectangle (from CalcHintRect, placed under the cursor, or above it
+// at the foot of the screen) and the text; its cancel-hint operation hides
+// the window again with hide(), so a derived window sees the hiding in its
+// hideEvent before CancelHint returns. A program draws its own
 // hints by deriving from THintWindow and making the derived class the
 // application's hint window class:
 //

@@ -101,7 +101,7 @@ bool TOutline::SetProperty(const std::string& name, const QJsonValue& v, LayoutC
         {"osPlusMinusPictureText", TOutlineStyle::osPlusMinusPictureText},
         {"osTreeText", TOutlineStyle::osTreeText},
         {"osTreePictureText", TOutlineStyle::osTreePictureText}};
-    OutlineStyle = EnumFromLayout(v, kStyles, "outline style for " + Name);
+    OutlineStyle = EnumFromLayout(v, kStyles, "outline style of " + Name);
   } else if (name == "ItemHeight") SetItemHeight(v.toInt());
   else if (name == "TabStop") TabStop = v.toBool();
   else return TControl::SetProperty(name, v, ctx);

@@ -11,9 +11,14 @@ const UnitRegistrar kRegistrar([] {
 });
 }  // namespace
 
+namespace {
+constexpr char kCannotWait[] = "The wave player cannot wait for the end of a sound";
+}  // namespace
+
 void TWavePlayer::SetPlay(bool v) {
   if (!v) return;
-  unsigned flags = Wait ? win::SND_SYNC : win::SND_ASYNC;
+  if (Wait) throw EWavePlayerError(kCannotWait);
+  unsigned flags = win::SND_ASYNC;
   if (!Default) flags |= win::SND_NODEFAULT;
   if (!ForcePlay) flags |= win::SND_NOSTOP;
   if (Loop) flags |= win::SND_LOOP;
@@ -26,7 +31,10 @@ bool TWavePlayer::SetProperty(const std::string& name, const QJsonValue& v, Layo
   else if (name == "Default") Default = v.toBool();
   else if (name == "ForcePlay") ForcePlay = v.toBool();
   else if (name == "Loop") Loop = v.toBool();
-  else if (name == "Wait") Wait = v.toBool();
+  else if (name == "Wait") {
+    if (v.toBool()) throw ELayoutError(std::string(kCannotWait) + ": Wait of " + Name);
+    Wait = false;
+  }
   else if (name == "Play") SetPlay(v.toBool());
   else return TComponent::SetProperty(name, v, ctx);
   return true;

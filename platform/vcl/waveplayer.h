@@ -2,11 +2,17 @@
 // A program that uses it links the sound service (and Qt Multimedia).
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "vcl/controls.h"
 
 namespace vcl {
+
+class EWavePlayerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Plays a wave file when Play is set.
 class TWavePlayer : public TComponent {
@@ -16,9 +22,12 @@ class TWavePlayer : public TComponent {
   bool Default = false;   // play the default sound when the file cannot be
   bool ForcePlay = false; // cut short a sound already playing
   bool Loop = false;
-  bool Wait = false;      // return only when the sound has ended
+  // Playing returns at once, while the sound plays: a player whose Wait is
+  // set (return only when the sound has ended) is refused.
+  bool Wait = false;
   bool Play() const { return play_; }
   // Setting Play to True plays the file once; the property reads back False.
+  // Throws EWavePlayerError when Wait is set, and plays nothing.
   void SetPlay(bool v);
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
 

@@ -23,6 +23,7 @@ QSoundEffect* Effect() {
 }  // namespace
 
 bool sndPlaySound(const std::string& fileName, unsigned flags) {
+  if (!(flags & SND_ASYNC)) return false;
   auto host = rtl::ResolveDosPath(fileName);
   if (g_device) return host && g_device(*host, flags);
   QSoundEffect* fx = Effect();

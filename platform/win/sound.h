@@ -1,4 +1,6 @@
-// The platform's sound service: plays a wave file asynchronously.
+// The platform's sound service: plays a wave file asynchronously. It offers
+// no playing that waits for the sound's end: a call without SND_ASYNC is
+// refused.
 #pragma once
 
 #include <string>
@@ -17,7 +19,8 @@ enum SoundFlags : unsigned {
 // current folder when it has no folder). With SND_NOSTOP a sound already
 // playing is not cut short: the call then plays nothing and returns false.
 // Where there is no sound device the call returns at once and plays nothing.
-// Returns true when the sound was started.
+// A call without SND_ASYNC plays nothing and returns false. Returns true
+// when the sound was started.
 bool sndPlaySound(const std::string& fileName, unsigned flags);
 
 // Stops the sound that is playing.

@@ -116,6 +116,16 @@ TEST_F(Hints, ShowAfterThePauseUnderTheCursorUntilTheMouseLeaves) {
   EXPECT_FALSE(HintShowing());
 }
 
+TEST_F(Hints, AtTheFootOfTheScreenTheHintGoesAboveTheCursor) {
+  form_->SetBounds(0, 320, 400, 160);
+  QApplication::processEvents();
+  Rest(bare_, {5, 25});
+  ASSERT_TRUE(WaitUntil(HintShowing));
+  const QPoint cursor = bare_->Widget()->mapToGlobal(QPoint(5, 25));
+  ASSERT_GT(cursor.y(), Screen()->Height() - 40);
+  EXPECT_LT(Application()->HintWindow()->geometry().bottom(), cursor.y());
+}
+
 TEST_F(Hints, ShowEveryTimeTheMouseRestsOnTheControl) {
   for (int i = 0; i < 10; ++i) {
     Rest(label_, {5 + i, 5});

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFontInfo>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <stdexcept>
@@ -193,4 +197,189 @@ TEST(Screen, HourglassOverEveryWindowAndCursorTable) {
   Screen()->RemoveCursorEntry(5);
   EXPECT_EQ(Screen()->Width(), 640);
   EXPECT_EQ(Screen()->Height(), 480);
+}
+
+namespace {
+
+// The message of the error that loading `json` as a layout raises, or "".
+std::string LayoutError(const std::string& json) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("layout.json");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return "cannot write the layout";
+  f.write(QByteArray::fromStdString(json));
+  f.close();
+  try {
+    TForm form(nullptr);
+    form.LoadLayout(path);
+  } catch (const ELayoutError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A layout of one component of class `cls` with the properties `props`.
+std::string OneComponent(const std::string& cls, const std::string& props) {
+  return R"({"name":"F","properties":{},"components":[{"class":")" + cls + R"(","name":"C","properties":{)" +
+         props + "}}]}";
+}
+
+}  // namespace
+
+TEST(Layout, MisspeltEnumeratedValuesFailNamingThem) {
+  const struct {
+    std::string json, message;
+  } cases[] = {
+      {R"({"name":"F","properties":{"WindowState":"wsMaximised"}})", "bad window state: wsMaximised"},
+      {R"({"name":"F","properties":{"BorderStyle":"bsSizable"}})", "bad border style: bsSizable"},
+      {R"({"name":"F","properties":{"Position":"poScreenCentre"}})", "bad position: poScreenCentre"},
+      {R"({"name":"F","properties":{"WindowState":2}})", "bad window state: not a name"},
+      {OneComponent("TPanel", R"("Alignment":"taCentre")"), "bad alignment of C: taCentre"},
+      {OneComponent("TPanel", R"("BevelOuter":"bvRaise")"), "bad outer bevel of C: bvRaise"},
+      {OneComponent("TPanel", R"("BevelInner":"bvLower")"), "bad inner bevel of C: bvLower"},
+      {OneComponent("TPanel", R"("BorderStyle":"bsSingel")"), "bad border style of C: bsSingel"},
+      {OneComponent("TLabel", R"("Alignment":"taRight")"), "bad alignment of C: taRight"},
+      {OneComponent("TLabel", R"("Font":{"Style":["fsBolt"]})"), "bad font style: fsBolt"},
+      {OneComponent("TLabel", R"("Color":"clRedd")"), "bad colour for C: clRedd"},
+      {OneComponent("TShape", R"("Shape":"stCircel")"), "bad shape of C: stCircel"},
+      {OneComponent("TShape", R"("Brush":{"Style":"bsClr"})"), "bad brush style of C: bsClr"},
+      {OneComponent("TShape", R"("Pen":{"Style":"psClr"})"), "bad pen style of C: psClr"},
+      {OneComponent("TBevel", R"("Shape":"bsTop")"), "bad bevel shape of C: bsTop"},
+      {OneComponent("TBevel", R"("Style":"bsRaise")"), "bad bevel style of C: bsRaise"},
+      {OneComponent("TOutline", R"("OutlineStyle":"osTree")"), "bad outline style of C: osTree"},
+      {OneComponent("TOpenDialog", R"("Options":["ofFileMustExists"])"), "bad option of C: ofFileMustExists"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LayoutError(c.json), c.message) << c.json;
+  // The right names pass.
+  EXPECT_EQ(LayoutError(R"({"name":"F","properties":{"WindowState":"wsMaximized","BorderStyle":"bsNone"}})"), "");
+  EXPECT_EQ(LayoutError(OneComponent("TPanel", R"("Alignment":"taLeftJustify","BevelOuter":"bvLowered")")), "");
+}
+
+namespace {
+bool g_filledInDuringCreation = false;
+
+// A form whose creation handler looks at the reference CreateForm fills in.
+class WatchedForm : public TForm {
+ public:
+  explicit WatchedForm(TComponent* owner) : TForm(owner) {
+    RegisterHandler<TNotifyEvent>("Created", [this](TComponent*) { g_filledInDuringCreation = g_watched == this; });
+    RegisterHandler<TNotifyEvent>("WordClick", [](TComponent*) {});
+    RegisterHandler<TNotifyEvent>("Tick", [](TComponent*) {});
+    RegisterHandler<TKeyEvent>("KeyDown", [](TComponent*, std::uint16_t&, TShiftState) {});
+    LoadLayout(":/test/testform.json");
+  }
+  static inline WatchedForm* g_watched = nullptr;
+};
+
+class BrokenForm : public TForm {
+ public:
+  explicit BrokenForm(TComponent* owner) : TForm(owner) { LoadLayout(":/test/badproperty.json"); }
+};
+}  // namespace
+
+TEST(Application, CreateFormFillsTheReferenceFirstAndShowsALayoutError) {
+  std::vector<DialogRequest> boxes;
+  SetDialogInterceptor([&](const DialogRequest& r) {
+    boxes.push_back(r);
+    return DialogAnswer{IDOK, {}};
+  });
+  Application()->SetTitle("Marvetti - Lessigrafo");
+  TForm* savedMain = Application()->MainForm;
+  Application()->MainForm = nullptr;
+
+  Application()->CreateForm(WatchedForm::g_watched);
+  EXPECT_TRUE(g_filledInDuringCreation);
+  EXPECT_EQ(Application()->MainForm, WatchedForm::g_watched);
+  EXPECT_TRUE(boxes.empty());
+
+  BrokenForm* broken = reinterpret_cast<BrokenForm*>(&boxes);  // anything but null
+  Application()->CreateForm(broken);
+  EXPECT_EQ(broken, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Marvetti - Lessigrafo");
+  EXPECT_EQ(boxes[0].text, "unknown property Colour of P.");
+  EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONSTOP);
+  // The program then ends at once, without a message loop.
+  EXPECT_EQ(Application()->Run(), 1);
+
+  SetDialogInterceptor({});
+  delete WatchedForm::g_watched;
+  WatchedForm::g_watched = nullptr;
+  Application()->MainForm = savedMain;
+}
+
+TEST(Label, DoubleAmpersandShowsAsOneAmpersand) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Tom && Jerry", "Tom & Jerry"}, {"&File", "File"}, {"&&", "&"},   {"&&&x", "&x"},
+      {"a&", "a"},                     {"no mark", "no mark"}, {"&&&&", "&&"}};
+  for (const auto& [caption, shown] : cases) EXPECT_EQ(CaptionDisplayText(caption), QString(shown)) << caption;
+
+  // Sized and drawn as the text it shows.
+  TForm form(nullptr);
+  auto* label = new TLabel(&form, &form);
+  label->SetColor(clWhite);
+  TFont font;
+  font.Color = clBlack;
+  label->SetFont(font);
+  label->SetCaption("Tom && Jerry");
+  const QFontMetrics fm(font.ToQFont());
+  EXPECT_EQ(label->Width(), fm.size(0, "Tom & Jerry").width());
+  QImage expected(label->Width(), label->Height(), QImage::Format_ARGB32_Premultiplied);
+  expected.fill(Qt::white);
+  {
+    QPainter p(&expected);
+    p.setFont(font.ToQFont());
+    p.setPen(Qt::black);
+    p.drawText(expected.rect(), Qt::AlignTop | Qt::AlignLeft, "Tom & Jerry");
+  }
+  const QImage drawn = label->Widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(drawn, expected);
+}
+
+TEST(Timer, FiresNoEarlierThanItsInterval) {
+  TForm form(nullptr);
+  auto* timer = new TTimer(&form);
+  timer->SetEnabled(false);
+  timer->SetInterval(40);
+  std::vector<qint64> at;
+  QElapsedTimer clock;
+  timer->OnTimer = [&](TComponent*) { at.push_back(clock.nsecsElapsed()); };
+  clock.start();
+  timer->SetEnabled(true);
+  while (at.size() < 10 && clock.elapsed() < 5000) QTest::qWait(1);
+  timer->SetEnabled(false);
+  ASSERT_EQ(at.size(), 10u);
+  for (std::size_t i = 0; i < at.size(); ++i)
+    EXPECT_GE(at[i], static_cast<qint64>(i + 1) * 40'000'000) << "event " << i + 1;
+}
+
+TEST(OpenDialog, AsksForTheLayoutsExtensionAndExistingFiles) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("open.json"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(OneComponent("TOpenDialog", R"("Filter":"File di testo (*.TXT)|*.TXT","DefaultExt":"TXT",)"
+                                      R"("Options":["ofPathMustExist","ofFileMustExist"])")
+              .c_str());
+  f.close();
+  TForm form(nullptr);
+  form.LoadLayout(f.fileName());
+  auto* dialog = dynamic_cast<TOpenDialog*>(form.FindComponent("C"));
+  ASSERT_NE(dialog, nullptr);
+  std::vector<DialogRequest> asked;
+  SetDialogInterceptor([&](const DialogRequest& r) {
+    asked.push_back(r);
+    return DialogAnswer{IDOK, "C:\\TESTO.TXT"};
+  });
+  EXPECT_TRUE(dialog->Execute());
+  dialog->Options.erase(TOpenOption::ofFileMustExist);
+  dialog->Execute();
+  SetDialogInterceptor({});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].kind, DialogKind::OpenFile);
+  EXPECT_EQ(asked[0].filter, "File di testo (*.TXT) (*.TXT)");
+  EXPECT_EQ(asked[0].defaultExt, "TXT");
+  EXPECT_TRUE(asked[0].pathMustExist);
+  EXPECT_TRUE(asked[0].fileMustExist);
+  EXPECT_FALSE(asked[1].fileMustExist);
+  EXPECT_EQ(dialog->FileName, "C:\\TESTO.TXT");
 }

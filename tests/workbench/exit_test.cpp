@@ -58,6 +58,25 @@ TEST_F(Exit, ExitImageOnTheMenuBar) {
   EXPECT_FALSE(W().Panel2->Enabled());
 }
 
+// The image reaches 2 rows below the 461-high menu bar, which cuts them off:
+// the picture draws nothing there.
+TEST_F(Exit, ExitPictureDrawnWithinTheMenuBar) {
+  WriteDataFiles();
+  Create();
+  const vcl::TImage* img = W().Image1;
+  const QImage pic = img->Picture().toImage();
+  const int top = img->Top() + (img->Height() - pic.height()) / 2;  // centred
+  const int shownRows = W().PanelBottoni->Height() - top;
+  ASSERT_EQ(shownRows, 37);
+  const QColor ground = vcl::ToQColor(W().PanelBottoni->Color());
+  int cut = 0, shown = 0;
+  for (int y = 0; y < pic.height(); ++y)
+    for (int x = 0; x < pic.width(); ++x)
+      if (pic.pixelColor(x, y) != ground) ++(y < shownRows ? shown : cut);
+  EXPECT_EQ(cut, 0);
+  EXPECT_GT(shown, pic.width() * 8);  // a door and a word, not an empty picture
+}
+
 TEST_F(Exit, CreditsNameTheProgramAndTheLexiconSources) {
   WriteDataFiles();
   Create();

@@ -55,6 +55,28 @@ TEST_F(StartUp, NoDataFilesShowsOneBoxAndKeepsTheHourglass) {
   EXPECT_FALSE(AnalysisDone);
 }
 
+// The entry sequence's creation fills in FPrincipale before FormCreate runs,
+// so the window's code reaches it during the creation and while a failure
+// box is up.
+TEST_F(StartUp, FPrincipaleIsFilledInBeforeFormCreateRuns) {
+  FPrincipale = nullptr;
+  TFPrincipale* seenByTheBox = nullptr;
+  bool timerBound = false;
+  vcl::SetDialogInterceptor([&](const vcl::DialogRequest& r) {
+    boxes_.push_back(r);
+    seenByTheBox = FPrincipale;
+    timerBound = FPrincipale && FPrincipale->Timer2;
+    return vcl::DialogAnswer{vcl::IDOK, {}};
+  });
+  vcl::TForm* savedMain = vcl::Application()->MainForm;
+  vcl::Application()->CreateForm(FPrincipale);
+  window_.reset(FPrincipale);
+  vcl::Application()->MainForm = savedMain;
+  ASSERT_EQ(boxes_.size(), 1u);  // no data files: "File not found."
+  EXPECT_EQ(seenByTheBox, window_.get());
+  EXPECT_TRUE(timerBound);
+}
+
 TEST_F(StartUp, AFailureHalfwayKeepsTheFilesOpenedBefore) {
   for (const char* name : kAllFiles)
     if (std::string(name) != "ZE.qdx" && std::string(name) != "ZE_Verbi.qdx") WriteEmpty(name);
