@@ -43,8 +43,8 @@ std::string_view DisplayLemma(std::string_view lemma) {
 // words are looked up as the entries that hold them.
 std::string SearchKeyFor(std::string key) {
   static constexpr std::pair<std::string_view, std::string_view> kRewrites[] = {
-      {"-esimo", "esimo"},          {"-mila", "mila"},           {"galla", "galla (a)"},
-      {"frattempo", "frattempo (nel)"}, {"accidenti", "accidenti!"}, {"viva", "viva!"}};
+      {"-esimo", "esimo"},         {"-mila", "mila"}, {"galla", "galla (a)"}, {"frattempo", "frattempo (nel)"},
+      {"accidenti", "accidenti!"}, {"viva", "viva!"}};
   for (const auto& [typed, stored] : kRewrites)
     if (key == typed) return std::string(stored);
   return key;
@@ -64,13 +64,12 @@ void AddToHistory(vcl::TComboBox& box, const std::string& text) {
 
 void TFPrincipale::RegisterBrowserHandlers() {
   RegisterHandler<vcl::TNotifyEvent>("Button2Click", [this](vcl::TComponent* s) { Button2Click(s); });
-  RegisterHandler<vcl::TScrollEvent>("ScrollZvkScroll",
-                                     [this](vcl::TComponent* s, vcl::TScrollCode c, std::int16_t& p) {
-                                       ScrollZvkScroll(s, c, p);
-                                     });
+  RegisterHandler<vcl::TScrollEvent>(
+      "ScrollZvkScroll", [this](vcl::TComponent* s, vcl::TScrollCode c, std::int16_t& p) { ScrollZvkScroll(s, c, p); });
   RegisterHandler<vcl::TNotifyEvent>("BtnCercaZvkClick", [this](vcl::TComponent* s) { BtnCercaZvkClick(s); });
-  RegisterHandler<vcl::TKeyEvent>(
-      "EditZvkKeyDown", [this](vcl::TComponent* s, std::uint16_t& k, vcl::TShiftState sh) { EditZvkKeyDown(s, k, sh); });
+  RegisterHandler<vcl::TKeyEvent>("EditZvkKeyDown", [this](vcl::TComponent* s, std::uint16_t& k, vcl::TShiftState sh) {
+    EditZvkKeyDown(s, k, sh);
+  });
 }
 
 void TFPrincipale::BindBrowser() {
@@ -161,10 +160,22 @@ void TFPrincipale::ScrollZvkScroll(vcl::TComponent*, vcl::TScrollCode code, std:
   // The thumb stops one above the last window, at N - 7.
   if (scrollPos > n - 7) scrollPos = static_cast<std::int16_t>(n - 7);
   switch (code) {
-    case vcl::scLineUp: --WindowTop, --WindowBottom; break;
-    case vcl::scLineDown: ++WindowTop, ++WindowBottom; break;
-    case vcl::scPageUp: WindowTop -= 15, WindowBottom -= 15; break;
-    case vcl::scPageDown: WindowTop += 15, WindowBottom += 15; break;
+    case vcl::scLineUp:
+      WindowTop -= 1;
+      WindowBottom -= 1;
+      break;
+    case vcl::scLineDown:
+      WindowTop += 1;
+      WindowBottom += 1;
+      break;
+    case vcl::scPageUp:
+      WindowTop -= 15;
+      WindowBottom -= 15;
+      break;
+    case vcl::scPageDown:
+      WindowTop += 15;
+      WindowBottom += 15;
+      break;
     case vcl::scPosition:
     case vcl::scTrack:
     case vcl::scEndScroll:
@@ -179,7 +190,8 @@ void TFPrincipale::ScrollZvkScroll(vcl::TComponent*, vcl::TScrollCode code, std:
       WindowBottom = n + 6;
       WindowTop = n - 8;
       break;
-    default: return;
+    default:
+      return;
   }
   ReadVocabularyWindow();
   ShowVocabularyWindow();

@@ -13,20 +13,15 @@ void TFPrincipale::RegisterSectionHandlers() {
   RegisterHandler<vcl::TNotifyEvent>("LabAnalizzaClick", [this](vcl::TComponent* s) { LabAnalizzaClick(s); });
   RegisterHandler<vcl::TNotifyEvent>("LabLemmatizzatoreClick",
                                      [this](vcl::TComponent* s) { LabLemmatizzatoreClick(s); });
-  RegisterHandler<vcl::TMouseMoveEvent>("LabAppendiceMouseMove",
-                                        [this](vcl::TComponent* s, vcl::TShiftState sh, int x, int y) {
-                                          LabAppendiceMouseMove(s, sh, x, y);
-                                        });
+  RegisterHandler<vcl::TMouseMoveEvent>("LabAppendiceMouseMove", [this](vcl::TComponent* s, vcl::TShiftState sh, int x,
+                                                                        int y) { LabAppendiceMouseMove(s, sh, x, y); });
+  RegisterHandler<vcl::TMouseMoveEvent>("LabZvkMouseMove", [this](vcl::TComponent* s, vcl::TShiftState sh, int x,
+                                                                  int y) { LabZvkMouseMove(s, sh, x, y); });
+  RegisterHandler<vcl::TMouseMoveEvent>("LabAnalizzaMouseMove", [this](vcl::TComponent* s, vcl::TShiftState sh, int x,
+                                                                       int y) { LabAnalizzaMouseMove(s, sh, x, y); });
   RegisterHandler<vcl::TMouseMoveEvent>(
-      "LabZvkMouseMove", [this](vcl::TComponent* s, vcl::TShiftState sh, int x, int y) { LabZvkMouseMove(s, sh, x, y); });
-  RegisterHandler<vcl::TMouseMoveEvent>("LabAnalizzaMouseMove",
-                                        [this](vcl::TComponent* s, vcl::TShiftState sh, int x, int y) {
-                                          LabAnalizzaMouseMove(s, sh, x, y);
-                                        });
-  RegisterHandler<vcl::TMouseMoveEvent>("LabLemmatizzatoreMouseMove",
-                                        [this](vcl::TComponent* s, vcl::TShiftState sh, int x, int y) {
-                                          LabLemmatizzatoreMouseMove(s, sh, x, y);
-                                        });
+      "LabLemmatizzatoreMouseMove",
+      [this](vcl::TComponent* s, vcl::TShiftState sh, int x, int y) { LabLemmatizzatoreMouseMove(s, sh, x, y); });
 }
 
 void TFPrincipale::BindSections() {
@@ -52,8 +47,7 @@ void TFPrincipale::SwitchSection(vcl::TLabel* label, vcl::TPanel* section, bool 
 // Step 5: the chosen section takes input, the others and the two title
 // panels of the work area do not.
 void TFPrincipale::EnableSection(vcl::TPanel* section) {
-  for (vcl::TPanel* p : {PanAppendice, PanZvk, PanAnalizza, PanLemmatizzatore})
-    p->SetEnabled(p == section);
+  for (vcl::TPanel* p : {PanAppendice, PanZvk, PanAnalizza, PanLemmatizzatore}) p->SetEnabled(p == section);
   PanSiglaApri->SetEnabled(false);
   PanSiglaChiudi->SetEnabled(false);
 }

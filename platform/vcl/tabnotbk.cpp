@@ -32,7 +32,9 @@ void TTabPage::SetCaption(const std::string& cp1252) {
   if (notebook_) notebook_->CaptionChanged(this);
 }
 
-void TTabPage::PaintControl(QPainter& p) { p.fillRect(QRect(0, 0, widget_->width(), widget_->height()), ToQColor(color_)); }
+void TTabPage::PaintControl(QPainter& p) {
+  p.fillRect(QRect(0, 0, widget_->width(), widget_->height()), ToQColor(color_));
+}
 
 // ---- TTabbedNotebook ----
 
@@ -88,9 +90,12 @@ void TTabbedNotebook::SetTabFont(const TFont& f) {
 void TTabbedNotebook::Loaded() { SetPageIndex(pageIndex_); }
 
 bool TTabbedNotebook::SetProperty(const std::string& name, const QJsonValue& v, LayoutContext& ctx) {
-  if (name == "TabFont") SetTabFont(FontFromLayout(v, tabFont_));
-  else if (name == "PageIndex") SetPageIndex(v.toInt());
-  else return TControl::SetProperty(name, v, ctx);
+  if (name == "TabFont")
+    SetTabFont(FontFromLayout(v, tabFont_));
+  else if (name == "PageIndex")
+    SetPageIndex(v.toInt());
+  else
+    return TControl::SetProperty(name, v, ctx);
   return true;
 }
 

@@ -1,3 +1,5 @@
+#include "browser.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "browser.h"
 #include "rtl/cp1252.h"
 #include "window_fixture.h"
 
@@ -16,18 +17,19 @@ namespace zvk::testing {
 namespace {
 
 struct Entry {
-  const char* level;
-  const char* lemma;
-  const char* category;
-  const char* note;
+  std::string level, lemma, category, note;
 };
 
 // Sorted as the compiler sorts them: a word before its extensions, blanks
 // and marks before letters.
 const std::vector<Entry> kSeven = {
-    {"F", "abete", "s.m.", ""},      {"U", "accidenti!", "inter.", ""}, {"D", "casa", "s.f.", "abitazione"},
-    {"D", "esimo", "suff.", "ventesimo"}, {"U", "galla (a)", "locuz.", "venire a galla"},
-    {"F", "mila", "suff.", "duemila"}, {"F", "zucca", "s.f.", ""},
+    {"F", "abete", "s.m.", ""},
+    {"U", "accidenti!", "inter.", ""},
+    {"D", "casa", "s.f.", "abitazione"},
+    {"D", "esimo", "suff.", "ventesimo"},
+    {"U", "galla (a)", "locuz.", "venire a galla"},
+    {"F", "mila", "suff.", "duemila"},
+    {"F", "zucca", "s.f.", ""},
 };
 
 // The browser of a started window over a vocabulary file of its own.
@@ -54,11 +56,11 @@ class Browser : public WindowTest {
   }
   // n entries "w001" .. , all of level F.
   static std::vector<Entry> Numbered(int n) {
-    static std::vector<std::string> names;
-    names.clear();
-    for (int i = 1; i <= n; ++i) names.push_back("w" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
     std::vector<Entry> out;
-    for (const auto& s : names) out.push_back({"F", s.c_str(), "s.m.", ""});
+    for (int i = 1; i <= n; ++i) {
+      std::string name = std::to_string(i);
+      out.push_back({"F", "w" + std::string(3 - name.size(), '0') + name, "s.m.", ""});
+    }
     return out;
   }
   std::string Line(int k) const { return window_->LabVoc[k - 1]->Caption(); }
@@ -141,9 +143,10 @@ TEST_F(Browser, ControlsOfThePanel) {
     unsigned style;
     vcl::TColor color;
     const char* hint;
-  } legend[] = {{"LabZvk4", "Fondamentale", vcl::fsBold, vcl::clGreen, "Vocabolario fondamentale"},
-                {"LabZvk5", "Alto uso", 0, vcl::clBlue, "Vocabolario ad alto uso"},
-                {"LabZvk6", "Alta disponibilit\xE0", vcl::fsItalic, vcl::clRed, "Vocabolario ad alta disponibilit\xE0"}};
+  } legend[] = {
+      {"LabZvk4", "Fondamentale", vcl::fsBold, vcl::clGreen, "Vocabolario fondamentale"},
+      {"LabZvk5", "Alto uso", 0, vcl::clBlue, "Vocabolario ad alto uso"},
+      {"LabZvk6", "Alta disponibilit\xE0", vcl::fsItalic, vcl::clRed, "Vocabolario ad alta disponibilit\xE0"}};
   for (const auto& l : legend) {
     const vcl::TControl* c = control(l.name);
     ASSERT_NE(c, nullptr) << l.name;
@@ -192,35 +195,56 @@ TEST_F(Browser, AnOpeningShowsTheStartOfTheList) {
 TEST_F(Browser, ScrollingKeepsTheWindowInRange) {
   struct Step {
     vcl::TScrollCode code;
-    int thumb;          // for the thumb codes
-    bool whole;         // a whole user action (the code, then the end of scroll)
-    int top;            // WindowTop after it
-    int position;       // the thumb after it
+    int thumb;     // for the thumb codes
+    bool whole;    // a whole user action (the code, then the end of scroll)
+    int top;       // WindowTop after it
+    int position;  // the thumb after it
   };
   struct Case {
     const char* what;
     int n;
     std::vector<Step> steps;
+    const char* centre;  // on the centre line at the end
   } cases[] = {
-      {"five entries", 5,
-       {{vcl::scLineDown, 0, true, -6, -6}, {vcl::scLineDown, 0, true, -5, -5}, {vcl::scLineDown, 0, true, -4, -4},
-        {vcl::scLineDown, 0, true, -3, -3}, {vcl::scLineDown, 0, true, -3, -2}, {vcl::scLineDown, 0, true, -3, -2},
-        {vcl::scPageDown, 0, true, -3, -2}, {vcl::scTop, 0, true, -7, -7}}},
-      {"empty vocabulary", 0,
-       {{vcl::scLineDown, 0, true, -8, -7}, {vcl::scPageDown, 0, true, -8, -7}, {vcl::scBottom, 0, true, -8, -7},
-        {vcl::scTrack, 6, false, -8, -7}}},
-      {"twenty entries", 20,
-       {{vcl::scPageDown, 0, true, 8, 8}, {vcl::scPageUp, 0, true, -7, -7},
+      {"five entries",
+       5,
+       {{vcl::scLineDown, 0, true, -6, -6},
+        {vcl::scLineDown, 0, true, -5, -5},
+        {vcl::scLineDown, 0, true, -4, -4},
+        {vcl::scLineDown, 0, true, -3, -3},
+        {vcl::scLineDown, 0, true, -3, -2},
+        {vcl::scLineDown, 0, true, -3, -2},
+        {vcl::scPageDown, 0, true, -3, -2},
+        {vcl::scTop, 0, true, -7, -7}},
+       "w001"},
+      {"empty vocabulary",
+       0,
+       {{vcl::scLineDown, 0, true, -8, -7},
+        {vcl::scPageDown, 0, true, -8, -7},
+        {vcl::scBottom, 0, true, -8, -7},
+        {vcl::scTrack, 6, false, -8, -7}},
+       ""},
+      {"twenty entries",
+       20,
+       {{vcl::scPageDown, 0, true, 8, 8},
+        {vcl::scPageUp, 0, true, -7, -7},
         // Page up from WindowTop 0.
-        {vcl::scPosition, 0, true, 0, 0}, {vcl::scPageUp, 0, true, -7, -7},
+        {vcl::scPosition, 0, true, 0, 0},
+        {vcl::scPageUp, 0, true, -7, -7},
         // Bottom, then the up arrow: the line-up shows N - 9 while the arrow
         // is held, the end of scroll puts the window back on the thumb.
-        {vcl::scBottom, 0, false, 12, 13}, {vcl::scEndScroll, 0, false, 12, 13},
-        {vcl::scLineUp, 0, false, 11, 12}, {vcl::scEndScroll, 0, false, 12, 12},
+        {vcl::scBottom, 0, false, 12, 13},
+        {vcl::scEndScroll, 0, false, 12, 13},
+        {vcl::scLineUp, 0, false, 11, 12},
+        {vcl::scEndScroll, 0, false, 12, 12},
         // Repeated line down at the end.
-        {vcl::scLineDown, 0, true, 12, 13}, {vcl::scLineDown, 0, true, 12, 13},
+        {vcl::scLineDown, 0, true, 12, 13},
+        {vcl::scLineDown, 0, true, 12, 13},
         // The thumb dragged to the end of the bar and released there.
-        {vcl::scTop, 0, true, -7, -7}, {vcl::scTrack, 26, false, 12, 13}, {vcl::scPosition, 26, true, 12, 13}}},
+        {vcl::scTop, 0, true, -7, -7},
+        {vcl::scTrack, 26, false, 12, 13},
+        {vcl::scPosition, 26, true, 12, 13}},
+       "w020"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,17 +253,17 @@ TEST_F(Browser, ScrollingKeepsTheWindowInRange) {
     int i = 0;
     for (const Step& s : c.steps) {
       SCOPED_TRACE("step " + std::to_string(++i));
-      if (s.whole) W().ScrollZvk->UserScroll(s.code, s.thumb);
-      else W().ScrollZvk->Notify(s.code, s.thumb);
+      if (s.whole)
+        W().ScrollZvk->UserScroll(s.code, s.thumb);
+      else
+        W().ScrollZvk->Notify(s.code, s.thumb);
       EXPECT_EQ(WindowTop, s.top);
       EXPECT_EQ(WindowBottom, s.top + 14);
       EXPECT_EQ(Thumb(), s.position);
     }
+    EXPECT_EQ(LemmaOn(8), c.centre);
     if (c.n == 0) {
       for (int k = 1; k <= kBrowserLines; ++k) EXPECT_EQ(Line(k), "");
-    } else {
-      // The last entry on the centre line, or above it for five entries.
-      EXPECT_EQ(LemmaOn(c.n == 5 ? 8 : 8), c.n == 5 ? "w001" : "w020");
     }
     window_.reset();
     FPrincipale = nullptr;
@@ -303,14 +327,11 @@ TEST_F(Browser, SearchCentresTheFoundOrTheNearestEntry) {
     int record;          // its record number
     bool notFound;
   } cases[] = {
-      {"Galla", "galla", "galla (a)", 5, false},
-      {"-mila", "-mila", "-mila", 6, false},
-      {"-ESIMO", "-esimo", "-esimo", 4, false},
-      {"accidenti", "accidenti", "accidenti!", 2, false},
-      {"CASA", "casa", "casa", 3, false},
-      {"aaa", "aaa", "abete", 1, true},       // before every entry
-      {"dado", "dado", "-esimo", 4, true},    // between two entries
-      {"zuppa", "zuppa", "zucca", 7, true},   // after every entry
+      {"Galla", "galla", "galla (a)", 5, false}, {"-mila", "-mila", "-mila", 6, false},
+      {"-ESIMO", "-esimo", "-esimo", 4, false},  {"accidenti", "accidenti", "accidenti!", 2, false},
+      {"CASA", "casa", "casa", 3, false},        {"aaa", "aaa", "abete", 1, true},  // before every entry
+      {"dado", "dado", "-esimo", 4, true},                                          // between two entries
+      {"zuppa", "zuppa", "zucca", 7, true},                                         // after every entry
       {"mila", "mila", "-mila", 6, false},
   };
   Start(kSeven);
@@ -458,8 +479,8 @@ TEST_F(Browser, TheWheelOverTheLinesScrollsByLines) {
   W().Button2Click(nullptr);
   QWidget* panel = W().Panel1->Widget();
   const QPointF at(20, 40);
-  QWheelEvent e(at, panel->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(at, panel->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
   QApplication::sendEvent(panel, &e);
   const int lines = QApplication::wheelScrollLines();
   EXPECT_EQ(WindowTop, -7 + lines);
