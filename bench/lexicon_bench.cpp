@@ -66,12 +66,9 @@ void BM_FindFormRecord(benchmark::State& state) {
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
       if (i % 7 == 0) keys.emplace_back(w, 4);
     }
-    for (const char* name :
-         {zvk::kRdatName, zvk::kVocabolaName, zvk::kFormsNames[2], zvk::kFormsNames[3],
-          zvk::kFormsNames[4], zvk::kHeadwordIndexName, zvk::kHeadwordName,
-          zvk::kVocabularyName, zvk::kEncliticName, zvk::kHostCodeName})
-      std::ofstream(dir / (name + 1));
-    std::ofstream(dir / (zvk::kFormsNames[1] + 1), std::ios::binary) << bytes;
+    // Every other data file empty.
+    for (const char* name : zvk::kDataFileNames)
+      std::ofstream(dir / (name + 1), std::ios::binary) << (name == zvk::kFormsNames[1] ? bytes : "");
   }
   LoadFrom(dir.string());
   std::size_t i = 0;
@@ -89,14 +86,9 @@ BENCHMARK(BM_FindFormRecord)->Arg(1023)->Arg(65535);
 void BM_LookupWordTextMode(benchmark::State& state) {
   LoadFrom(ZVK_BENCH_DATA_DIR);
   const auto& w = Words();
-  zvk::WordMode = false;
   std::size_t found = 0;
   for (auto _ : state) {
-    for (const std::string& word : w) {
-      zvk::CurrentLevel = "?";
-      zvk::LookupWord(word);
-      found += zvk::CurrentLevel != "?";
-    }
+    for (const std::string& word : w) found += zvk::TextModeLevel(word) != "?";
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * w.size()));
   state.counters["found_share"] =

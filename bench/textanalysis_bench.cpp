@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <cstdlib>
@@ -42,19 +43,34 @@ constexpr const char* kStory[] = {
     "Da quel giorno la giovane lesse ogni notte, e il re capì che il vero tesoro era la memoria.",
 };
 
+// The forms of the test lexicon, in code page 1252.
+const std::vector<std::string>& TestForms() {
+  static const std::vector<std::string> forms = [] {
+    std::vector<std::string> f;
+    std::ifstream in(ZVK_TEST_LEXICON_DIR "/forms.tsv");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty() && line[0] != '#') f.push_back(rtl::Utf8ToCp1252(line.substr(0, line.find('\t'))));
+    return f;
+  }();
+  return forms;
+}
+
 // About `bytes` of text in code page 1252, in paragraphs of three to five
-// sentences (longer than a line of the tokeniser, as word processors write
-// them).
+// sentences of the story and one of eight forms of the test lexicon (longer
+// than a line of the tokeniser, as word processors write them).
 std::string Story(std::size_t bytes) {
+  const auto& forms = TestForms();
   std::string out;
-  std::size_t k = 0;
+  std::size_t k = 0, f = 0;
   while (out.size() < bytes) {
     const int sentences = 3 + static_cast<int>(k % 3);
     for (int s = 0; s < sentences; ++s, ++k) {
       if (s) out += ' ';
       out += rtl::Utf8ToCp1252(kStory[(k * 7) % std::size(kStory)]);
     }
-    out += "\r\n";
+    for (int i = 0; i < 8; ++i, ++f) out += (i ? ", " : " E poi: ") + forms[f % forms.size()];
+    out += ".\r\n";
   }
   return out;
 }
@@ -108,7 +124,14 @@ fs::path BenchFolder() {
   return dir;
 }
 
+void FlushUnremembered() {
+  zvk::ForgetWordLevels();
+  zvk::FlushWord();
+}
+
+// With state.range(0) 1 every word is looked up afresh, for comparison.
 void BM_TokeniseCountAndLookUp(benchmark::State& state) {
+  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
   const fs::path dir = BenchFolder();
   zvk::ResetDataFiles();
   rtl::SetDriveRoot('B', dir.string());
@@ -137,9 +160,10 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   zvk::TypedText = nullptr;
   zvk::ResultLabels = nullptr;
   zvk::ResultKeywords = nullptr;
+  zvk::WordEnd = zvk::FlushWord;
   zvk::ResetDataFiles();
 }
-BENCHMARK(BM_TokeniseCountAndLookUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The main window in a copy of the data folder, created once.
 zvk::TFPrincipale& Window() {
@@ -220,20 +244,23 @@ void BM_AnalyseTypedMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseTypedMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A 1 MB paste into the typing pane, with its change handler, painted.
+// A 1 MB paste from the clipboard into the typing pane, with its change
+// handler, painted.
 void BM_PasteMegabyte(benchmark::State& state) {
   zvk::TFPrincipale& w = Window();
   w.BtnAzzFinestre->Click();
   const QString text = QString::fromStdString(rtl::Cp1252ToUtf8(Story(1 << 20)));
   QPlainTextEdit* editor = w.FinestraTestoScrivi->Editor();
+  QApplication::clipboard()->setText(text);
   for (auto _ : state) {
     state.PauseTiming();
     w.FinestraTestoScrivi->Clear();
     QApplication::processEvents();
     state.ResumeTiming();
-    editor->insertPlainText(text);
+    editor->paste();
     QApplication::processEvents();
   }
+  if (editor->document()->characterCount() < text.size() / 2) state.SkipWithError("the paste did not arrive");
   state.counters["lines"] = w.FinestraTestoScrivi->Lines().Count();
 }
 BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);

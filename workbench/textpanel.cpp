@@ -231,7 +231,7 @@ void TFPrincipale::BlankResultPane() {
 
 void TFPrincipale::Button1Click(vcl::TComponent*) {
   Button1->SetEnabled(false);
-  WordMode = false;
+  Lookup.WordMode = false;
   vcl::Screen()->SetCursor(vcl::crHourGlass);
   ResultTextFile.Assign(Named("\\testo.rtf"));
   ResultTextFile.Rewrite();

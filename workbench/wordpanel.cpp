@@ -15,7 +15,7 @@ std::string TrimBlanks(std::string_view s) {
 }
 
 void TFPrincipale::Button4Click(vcl::TComponent*) {
-  WordMode = true;
+  Lookup.WordMode = true;
   FormaDaLemmatizzare->SetText(rtl::AnsiLowerCase(FormaDaLemmatizzare->Text()));
   ListaParole->Clear();
   const std::string text = FormaDaLemmatizzare->Text();
@@ -31,12 +31,12 @@ void TFPrincipale::Button4Click(vcl::TComponent*) {
     while (history.Count() > 20) history.Delete(history.Count() - 1);
   }
   const std::string word = TrimBlanks(text);
-  ParentItem = ListaParole->Add(0, word);
+  Lookup.ParentItem = ListaParole->Add(0, word);
   LookupWord(word);
   // The top item is the last item but for the lines added under it.
-  const bool linesAdded = ListaParole->ItemCount() > ParentItem;
-  if (!FoundPlain && !FoundWithDot && !linesAdded)
-    ListaParole->AddChild(ParentItem, "Non conosco \xAB" + word + "\xBB");
+  const bool linesAdded = ListaParole->ItemCount() > Lookup.ParentItem;
+  if (!Lookup.FoundPlain && !Lookup.FoundWithDot && !linesAdded)
+    ListaParole->AddChild(Lookup.ParentItem, "Non conosco \xAB" + word + "\xBB");
   ListaParole->FullExpand();
 }
 

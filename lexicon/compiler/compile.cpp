@@ -1,10 +1,12 @@
 #include "compile.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -39,13 +41,78 @@ struct Entry {
   const Row* row;
 };
 
+// The bytes of a data file: its records one after another.
 template <class Record>
-void WriteFile(const fs::path& folder, const char* dosName, const std::vector<Record>& records) {
-  const fs::path path = folder / (dosName + 1);  // without the backslash
+std::string Bytes(const std::vector<Record>& records) {
+  std::string out;
+  out.reserve(records.size() * sizeof(Record));
+  for (const Record& r : records) out.append(reinterpret_cast<const char*>(&r), sizeof r);
+  return out;
+}
+
+// A refusal for a file operation on `path` that failed with `ec`.
+[[noreturn]] void FileFailure(const fs::path& path, const std::string& what,
+                              const std::error_code& ec) {
+  throw Refusal(path.string() + ": " + what + ": " + ec.message());
+}
+
+void WriteImage(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const Record& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw Refusal(path.string() + ": cannot be written");
+}
+
+// The drive through which the compiler loads the files it wrote, as the
+// program does, whatever the host names of their folder.
+constexpr char kStageDrive = 'L';
+
+// Moves the data files of `stage` into `out` as a set: each new file replaces
+// the old one of its name in one step, and the old ones are kept in `backup`
+// (as links, or copies where the file system has no links) until every new
+// one is in place. When a move fails, the files already replaced get their
+// old version back and the new ones that had none are taken away, so the
+// folder holds its old data set; the failure is reported with the file.
+void ReplaceDataSet(const fs::path& stage, const fs::path& backup, const fs::path& out) {
+  std::error_code ec;
+  fs::create_directory(out, ec);
+  if (ec) FileFailure(out, "cannot be created", ec);
+  fs::create_directory(backup, ec);
+  if (ec) FileFailure(backup, "cannot be created", ec);
+  std::array<bool, zvk::kDataFileCount> hadOld{};
+  for (std::size_t i = 0; i < zvk::kDataFileCount; ++i) {
+    const char* name = zvk::kDataFileNames[i] + 1;
+    const fs::file_type type = fs::symlink_status(out / name, ec).type();
+    if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
+    fs::create_hard_link(out / name, backup / name, ec);
+    if (ec) fs::copy_file(out / name, backup / name, ec);
+    if (ec) {
+      const std::error_code failure = ec;
+      fs::remove_all(backup, ec);
+      FileFailure(out / name, "cannot be kept aside for the replacement", failure);
+    }
+    hadOld[i] = true;
+  }
+  for (std::size_t i = 0; i < zvk::kDataFileCount; ++i) {
+    const char* name = zvk::kDataFileNames[i] + 1;
+    fs::rename(stage / name, out / name, ec);
+    if (!ec) continue;
+    const std::error_code failure = ec;
+    bool restored = true;
+    for (std::size_t j = 0; j < i; ++j) {
+      const char* placed = zvk::kDataFileNames[j] + 1;
+      if (hadOld[j])
+        fs::rename(backup / placed, out / placed, ec);
+      else
+        fs::remove(out / placed, ec);
+      restored = restored && !ec;
+    }
+    if (restored) fs::remove_all(backup, ec);
+    throw Refusal((out / name).string() + ": cannot be moved into place: " + failure.message() +
+                  (restored ? "; the data files of " + out.string() + " are left as they were"
+                            : "; not every earlier data file could be put back: they are in " +
+                                  backup.string()));
+  }
 }
 
 template <class Record>
@@ -253,41 +320,67 @@ void Compile(const std::string& src, const std::string& outFolder) {
   std::vector<zvk::TInflectionClassRecord> classRecords;
   for (long c : classOrder) classRecords.push_back(classes[c]);
 
-  // Write into a fresh folder beside the output, verify there, then move the
-  // files into place, so that a refused lexicon leaves no data files behind.
-  const fs::path out = fs::absolute(outFolder);
-  fs::create_directories(out);
-  const fs::path work = out / (".lexc-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-      zvk::ResetDataFiles();
-    }
-  } cleanup{work};
+  // An empty forms file cannot be searched: the program's first probe of it
+  // reads past its end.
+  const std::size_t formCounts[5] = {0, f07.size(), f10.size(), f14.size(), f30.size()};
+  const char* const lengths[5] = {"", "1 to 7", "8 to 10", "11 to 14", "15 to 30"};
+  for (int cls = 1; cls <= 4; ++cls)
+    if (formCounts[cls] == 0)
+      throw Refusal(std::string("forms.tsv: no form of ") + lengths[cls] + " characters: " +
+                    (zvk::kFormsNames[cls] + 1) +
+                    " would be empty, and the program cannot search an empty forms file");
 
-  WriteFile(work, zvk::kRdatName, classRecords);
-  WriteFile(work, zvk::kVocabolaName, vocabola);
-  WriteFile(work, zvk::kFormsNames[1], RecordsOf(f07));
-  WriteFile(work, zvk::kFormsNames[2], RecordsOf(f10));
-  WriteFile(work, zvk::kFormsNames[3], RecordsOf(f14));
-  WriteFile(work, zvk::kFormsNames[4], RecordsOf(f30));
-  WriteFile(work, zvk::kHeadwordIndexName, keyRecords);
-  WriteFile(work, zvk::kHeadwordName, headwordRecords);
-  WriteFile(work, zvk::kVocabularyName, RecordsOf(vocabulary));
-  WriteFile(work, zvk::kEncliticName, enclitics);
-  WriteFile(work, zvk::kHostCodeName, hosts);
+  // The data set, one image per name of the list.
+  std::array<std::string, zvk::kDataFileCount> images;
+  auto image = [&](const char* name) -> std::string& {
+    for (std::size_t i = 0; i < zvk::kDataFileCount; ++i)
+      if (std::string_view(zvk::kDataFileNames[i]) == name) return images[i];
+    throw std::logic_error("not a data file");
+  };
+  image(zvk::kRdatName) = Bytes(classRecords);
+  image(zvk::kVocabolaName) = Bytes(vocabola);
+  image(zvk::kFormsNames[1]) = Bytes(RecordsOf(f07));
+  image(zvk::kFormsNames[2]) = Bytes(RecordsOf(f10));
+  image(zvk::kFormsNames[3]) = Bytes(RecordsOf(f14));
+  image(zvk::kFormsNames[4]) = Bytes(RecordsOf(f30));
+  image(zvk::kHeadwordIndexName) = Bytes(keyRecords);
+  image(zvk::kHeadwordName) = Bytes(headwordRecords);
+  image(zvk::kVocabularyName) = Bytes(RecordsOf(vocabulary));
+  image(zvk::kEncliticName) = Bytes(enclitics);
+  image(zvk::kHostCodeName) = Bytes(hosts);
+
+  // Write into a fresh folder beside the output, verify there, then replace
+  // the output's data set as a whole, so that a refused lexicon or a failed
+  // move leaves the data files there as they were.
+  fs::path out = fs::absolute(outFolder).lexically_normal();
+  if (out.filename().empty()) out = out.parent_path();
+  const fs::path parent = out.parent_path();
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) FileFailure(parent, "cannot be created", ec);
+  const std::string tag = ".lexc-" + std::to_string(::getpid());
+  const fs::path stage = parent / (tag + ".new");
+  const fs::path backup = parent / (tag + ".old");
+  struct Cleanup {
+    std::vector<fs::path> paths;
+    ~Cleanup() {
+      zvk::ResetDataFiles();
+      std::error_code ec;
+      for (const fs::path& p : paths) fs::remove_all(p, ec);
+    }
+  } cleanup{{stage}};
+  fs::remove_all(stage, ec);
+  fs::create_directory(stage, ec);
+  if (ec) FileFailure(stage, "cannot be created", ec);
+  for (std::size_t i = 0; i < zvk::kDataFileCount; ++i)
+    WriteImage(stage / (zvk::kDataFileNames[i] + 1), images[i]);
 
   // Load the written files as the program does, and search every key.
-  const auto dosWork = rtl::HostToDos(work.string());
-  if (!dosWork) throw Refusal(work.string() + ": no DOS name for the folder");
+  rtl::SetDriveRoot(kStageDrive, stage.string());
   try {
-    zvk::LoadDataFiles(*dosWork);
+    zvk::LoadDataFiles(std::string(1, kStageDrive) + ":\\");
   } catch (const rtl::EInOutError& e) {
-    throw Refusal(work.string() + ": the written files do not load: " + e.what());
+    throw Refusal(stage.string() + ": the written files do not load: " + e.what());
   }
   auto verifyForms = [&](const auto& entries, int cls) {
     zvk::WithFormsFile(cls, [&](auto& file) {
@@ -307,11 +400,9 @@ void Compile(const std::string& src, const std::string& outFolder) {
       []() { return zvk::VocabularyFile.Buffer.FLemma.view(); });
   zvk::ResetDataFiles();
 
-  for (const char* name : {zvk::kRdatName, zvk::kVocabolaName, zvk::kFormsNames[1],
-                           zvk::kFormsNames[2], zvk::kFormsNames[3], zvk::kFormsNames[4],
-                           zvk::kHeadwordIndexName, zvk::kHeadwordName, zvk::kVocabularyName,
-                           zvk::kEncliticName, zvk::kHostCodeName})
-    fs::rename(work / (name + 1), out / (name + 1));
+  fs::remove_all(backup, ec);
+  ReplaceDataSet(stage, backup, out);
+  fs::remove_all(backup, ec);  // the old files, once every new one is in place
 }
 
 }  // namespace lexc

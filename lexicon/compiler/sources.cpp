@@ -43,20 +43,44 @@ std::string Row::Level(std::size_t i) const {
   return s;
 }
 
+namespace {
+
+// Splits a table's text into lines. A line ends at LF, at CR LF, or at a CR
+// alone, as editors of every platform write them.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+}  // namespace
+
 std::vector<Row> ReadTable(const std::string& folder, const std::string& name,
                            std::size_t fields, bool optional) {
-  std::ifstream in(folder + "/" + name, std::ios::binary);
+  const std::string path = folder + "/" + name;
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (optional) return {};
-    throw Refusal(folder + "/" + name + ": cannot be read");
+    throw Refusal(path + ": cannot be read");
   }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw Refusal(path + ": cannot be read");
   std::vector<Row> rows;
-  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  for (std::string& line : SplitLines(text.str())) {
     ++number;
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.front() == '#') continue;
     Row row;
     row.file = name;

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       }
     } printer;
     zvk::ResultOutline = &printer;
-    zvk::WordMode = true;
+    zvk::Lookup.WordMode = true;
     for (int i = 3; i < argc; ++i) {
       std::cout << argv[i] << "\n";
       zvk::LookupWord(Normalise(argv[i]));
@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
     for (const Token& t : ReadTreebank(argv[i])) {
       if (t.form.empty() || t.form.size() > 30) continue;
       collector.headwords.clear();
-      zvk::WordMode = true;
-      zvk::ParentItem = 0;
+      zvk::Lookup.WordMode = true;
+      zvk::Lookup.ParentItem = 0;
       zvk::LookupWord(t.form);
       const bool listed = collector.headwords.count(t.lemma) > 0;
       if (headwords.count(t.lemma)) {
@@ -221,10 +221,7 @@ int main(int argc, char** argv) {
       if (t.encliticVerb && headwords.count(t.lemma)) c.Count(listed, t.form + ">" + t.lemma);
 
       if (!kNonWords.count(t.upos)) {
-        zvk::WordMode = false;
-        zvk::CurrentLevel = "?";
-        zvk::LookupWord(t.form);
-        const std::string level = zvk::CurrentLevel.str();
+        const std::string level = zvk::TextModeLevel(t.form).str();
         ++levels[level];
         ++words;
         if (level == "?") ++unlevelled[t.form];

@@ -34,7 +34,7 @@ class ShippedLexicon : public ::testing::Test {
   static std::vector<std::string> Analyse(const std::string& wordUtf8) {
     Lines lines;
     zvk::ResultOutline = &lines;
-    zvk::WordMode = true;
+    zvk::Lookup.WordMode = true;
     zvk::LookupWord(rtl::Utf8ToCp1252(wordUtf8));
     zvk::ResultOutline = nullptr;
     return lines.text;
@@ -102,10 +102,7 @@ TEST_F(ShippedLexicon, TextModeGivesTheMostBasicLevelOfAForm) {
   // riso: a form of ridere (F) and of the two nouns riso (U and D)
   const auto lines = Analyse("riso");
   ASSERT_GE(lines.size(), 2u);
-  zvk::WordMode = false;
-  zvk::CurrentLevel = "?";
-  zvk::LookupWord("riso");
-  EXPECT_EQ(zvk::CurrentLevel.str(), "F");
+  EXPECT_EQ(zvk::TextModeLevel("riso").str(), "F");
   EXPECT_NE(lines.back().find("(F)"), std::string::npos) << lines.back();
 }
 

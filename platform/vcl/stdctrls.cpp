@@ -59,7 +59,9 @@ class DialogKeyFilter : public QObject {
     auto* ke = static_cast<QKeyEvent*>(e);
     const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
     const bool esc = ke->key() == Qt::Key_Escape;
-    if (!enter && !esc) return false;
+    // Only the key alone: with Shift, Ctrl or Alt held no button is pressed.
+    if ((!enter && !esc) || (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+      return false;
     auto* w = qobject_cast<QWidget*>(obj);
     QWidget* focus = QApplication::focusWidget();
     // Only the delivery to the window, which comes when no widget took it.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "fixture.h"
@@ -110,14 +112,38 @@ TEST(Compiler, TestLexiconRoundTrip) {
   fs::remove_all(out);
 }
 
+// Forms of 10, 11 and 15 characters: every forms file needs a record.
+const std::string kLongerForms =
+    "abbastanza\t2\t3\t1\naccidentale\t2\t3\t1\naccidentalmente\t2\t3\t1\n";
+
 std::map<std::string, std::string> Minimal() {
   return {{"classes.tsv", "1\tverbo\n2\tnome\n"},
           {"formdescs.tsv", "1\t1\tinf.\n2\t1\tsing.\n"},
           {"headwords.tsv", "# key headword level class\n1\tparlare\tF\t1\n2\tcasa\tF\t2\r\n"},
-          {"forms.tsv", "parlare\t1\t15\t1\ncasa\t2\t1\t1\n"},
+          {"forms.tsv", "parlare\t1\t15\t1\ncasa\t2\t1\t1\n" + kLongerForms},
           {"vocabulary.tsv", "F\tcasa\tn. f.\t\nF\tparlare\tv. tr.\tnota\n"},
           {"enclitics.tsv", "lo\n"},
-          {"hosts.tsv", "1\n"}};
+          {"hosts.tsv", "# form codes that host enclitics\n1\n"}};
+}
+
+// The bytes of the eleven data files of a folder, by name ("" for a missing one).
+std::map<std::string, std::string> DataSet(const fs::path& folder) {
+  std::map<std::string, std::string> set;
+  for (const char* name : zvk::kDataFileNames) {
+    std::ifstream in(folder / (name + 1), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    set[name] = ss.str();
+  }
+  return set;
+}
+
+// The entries of a folder, by name; none when it does not exist.
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
 }
 
 std::string Lines(const std::string& prefix, int n, const std::string& suffix = "") {
@@ -144,7 +170,7 @@ TEST(Compiler, RefusesWhatTheFilesCannotHold) {
       {"overlong headword", "headwords.tsv", "3\tprecipitevolissimevolmente\tD\t1\n", true,
        "headwords.tsv:4: record \"3|precipitevolissimevolmente|D|1\": headword has 26 characters, more than 23"},
       {"overlong form", "forms.tsv", std::string(31, 'a') + "\t1\t1\t1\n", true,
-       "forms.tsv:3: record"},
+       "forms.tsv:6: record \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa|1|1|1\": form has 31 characters, more than 30"},
       {"overlong lemma", "vocabulary.tsv", "F\tprecipitevolmente1\tavv.\t\n", true,
        "lemma has 18 characters, more than 17"},
       {"character outside code page 1252", "forms.tsv", "ő\t1\t1\t1\n", true,
@@ -167,10 +193,17 @@ TEST(Compiler, RefusesWhatTheFilesCannotHold) {
        "vocabulary.tsv:32762: record \"F|bwmb|n.|\": more than 32761 vocabulary entries"},
       // "pero" and "pèro" are each not before the other: a search for the later
       // one that probes the earlier one turns away from it.
-      {"unfindable order", "forms.tsv", "pero\t2\t1\t1\npèro\t2\t1\t1\n", false,
+      {"unfindable order", "forms.tsv", "pero\t2\t1\t1\npèro\t2\t1\t1\n" + kLongerForms, false,
        "forms.tsv:2: record \"pèro|2|1|1\": cannot be found by the search of Forme07.qdx (it is "
        "record 2, the search gives 0); the collation does not place \"pero\" (forms.tsv:1) before "
        "it"},
+      // The program's first probe of an empty forms file reads past its end.
+      {"no form of 15 to 30 characters", "forms.tsv",
+       "parlare\t1\t15\t1\ncasa\t2\t1\t1\nabbastanza\t2\t3\t1\naccidentale\t2\t3\t1\n", false,
+       "lexc: forms.tsv: no form of 15 to 30 characters: Forme30.qdx would be empty, and the program "
+       "cannot search an empty forms file"},
+      {"no forms", "forms.tsv", "# form key category code\n", false,
+       "lexc: forms.tsv: no form of 1 to 7 characters: Forme07.qdx would be empty"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,17 +213,18 @@ TEST(Compiler, RefusesWhatTheFilesCannotHold) {
       for (int i = 0; i < 129; ++i) text += "1\n";
     tables[c.file] = c.append ? tables[c.file] + text : text;
     fixture::SourceFolder src(tables);
-    const fs::path out = fixture::TempPath("refused");
-    fs::remove_all(out);
+    const fs::path parent = fixture::TempPath("refused");
+    const fs::path out = parent / "data";
+    fs::remove_all(parent);
     std::string errors;
     EXPECT_EQ(fixture::RunCompiler(src.path(), out, &errors), 1);
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-    EXPECT_TRUE(errors.starts_with("lexc: ")) << errors;
-    // Nothing is left in the output folder.
-    if (fs::exists(out)) {
-      EXPECT_TRUE(fs::is_empty(out));
-    }
-    fs::remove_all(out);
+    // One line: the program, then the file (with the line of the record).
+    EXPECT_TRUE(std::regex_match(errors, std::regex("lexc: [^:\n]+(:[0-9]+)?: [^\n]+\n")))
+        << errors;
+    // Nothing is left in the output folder, nor beside it.
+    EXPECT_EQ(Entries(parent), std::set<std::string>{}) << errors;
+    fs::remove_all(parent);
   }
 }
 
@@ -203,6 +237,114 @@ TEST(Compiler, MinimalLexiconCompilesWithCommentsAndCarriageReturns) {
   // No vocabola.tsv: an empty Vocabola.qdx.
   EXPECT_EQ(fs::file_size(lexicon.output / "Vocabola.qdx"), 0u);
   EXPECT_EQ(fs::file_size(lexicon.output / "RDAT.QDX"), 2u * 1350u);
+}
+
+TEST(Compiler, TablesWithAnyLineEndingsCompileAlike) {
+  // Lines ended by LF, by CR LF and by a CR alone give the same data files; a
+  // comment on the first line does not swallow the CR-only lines after it.
+  const auto lf = Minimal();
+  std::map<std::string, std::string> crlf, cr;
+  for (const auto& [name, text] : lf) {
+    std::string t;
+    for (char ch : text) {
+      if (ch == '\r') continue;
+      t += ch;
+    }
+    crlf[name] = std::regex_replace(t, std::regex("\n"), "\r\n");
+    cr[name] = std::regex_replace(t, std::regex("\n"), "\r");
+  }
+  std::map<std::string, std::string> expected;
+  {
+    fixture::CompiledLexicon lexicon(lf);
+    expected = DataSet(lexicon.output);
+    EXPECT_EQ(zvk::HostFormCodeCount, 1);
+    EXPECT_EQ(zvk::HeadwordFile.File.FileSize(), 2);
+  }
+  for (const auto* tables : {&crlf, &cr}) {
+    SCOPED_TRACE(tables == &cr ? "CR" : "CR LF");
+    fixture::CompiledLexicon lexicon(*tables);
+    EXPECT_EQ(DataSet(lexicon.output), expected);
+  }
+  // The line numbers of messages count CR-only lines too.
+  cr["forms.tsv"] += "casa\t9\t1\t1\r";
+  fixture::SourceFolder src(cr);
+  const fs::path out = fixture::TempPath("out");
+  std::string errors;
+  EXPECT_EQ(fixture::RunCompiler(src.path(), out, &errors), 1);
+  EXPECT_NE(errors.find("forms.tsv:6: record \"casa|9|1|1\": headword key 9 has no headword"),
+            std::string::npos)
+      << errors;
+  fs::remove_all(out);
+}
+
+TEST(Compiler, DataSetIsReplacedAsAWholeOrNotAtAll) {
+  const fs::path parent = fixture::TempPath("replace");
+  const fs::path out = parent / "data";
+  fs::remove_all(parent);
+  fixture::SourceFolder oldSource(Minimal());
+  std::string errors;
+  ASSERT_EQ(fixture::RunCompiler(oldSource.path(), out, &errors), 0) << errors;
+  std::ofstream(out / "vuoto.txt");  // a file of the folder that is no data file
+  const auto before = DataSet(out);
+
+  auto tables = Minimal();
+  tables["headwords.tsv"] += "3\tcane\tU\t2\n";
+  tables["forms.tsv"] += "cane\t3\t1\t1\n";
+  tables["enclitics.tsv"] = "lo\nla\n";
+  fixture::SourceFolder newSource(tables);
+
+  // The move of "ZE.qdx", the tenth file, fails: a folder stands in its place.
+  // The nine files moved before it get their old version back.
+  fs::remove(out / "ZE.qdx");
+  fs::create_directories(out / "ZE.qdx" / "inside");
+  EXPECT_EQ(fixture::RunCompiler(newSource.path(), out, &errors), 1);
+  EXPECT_EQ(errors, "lexc: " + (out / "ZE.qdx").string() +
+                        ": cannot be moved into place: Is a directory; the data files of " +
+                        out.string() + " are left as they were\n");
+  auto after = DataSet(out);
+  EXPECT_EQ(after[zvk::kEncliticName], "");
+  after[zvk::kEncliticName] = before.at(zvk::kEncliticName);
+  EXPECT_TRUE(after == before) << "a data file changed";
+  EXPECT_TRUE(fs::is_directory(out / "ZE.qdx" / "inside"));
+  EXPECT_EQ(Entries(parent), std::set<std::string>{"data"});
+
+  // With the folder gone, the new set replaces the old one; other files stay.
+  fs::remove_all(out / "ZE.qdx");
+  ASSERT_EQ(fixture::RunCompiler(newSource.path(), out, &errors), 0) << errors;
+  EXPECT_NE(DataSet(out)[zvk::kHeadwordName], before.at(zvk::kHeadwordName));
+  EXPECT_EQ(Entries(out).size(), zvk::kDataFileCount + 1);
+  EXPECT_TRUE(fs::exists(out / "vuoto.txt"));
+  EXPECT_EQ(Entries(parent), std::set<std::string>{"data"});
+  rtl::SetDriveRoot('R', out.string());
+  zvk::LoadDataFiles("R:\\");
+  EXPECT_EQ(zvk::EncliticCount, 2);
+  EXPECT_EQ(zvk::FindFormRecord("cane"), 1);
+  EXPECT_EQ(zvk::FindFormRecord("casa"), 2);
+  zvk::ResetDataFiles();
+  fs::remove_all(parent);
+}
+
+TEST(Compiler, WorksInFoldersThatNoDosNameCanHold) {
+  // Host names outside code page 1252, and a path longer than 255 bytes.
+  const fs::path base = fixture::TempPath("folders");
+  fs::remove_all(base);
+  const fs::path cyrillic = base / "Словарь" / "данные";
+  const fs::path longer = base / std::string(120, 'l') / std::string(120, 'm') / "Łódź";
+  ASSERT_GT(longer.string().size(), 255u);
+  for (const fs::path& folder : {cyrillic, longer}) {
+    SCOPED_TRACE(folder.string());
+    fixture::SourceFolder src(Minimal(), folder / "sorgenti");
+    std::string errors;
+    ASSERT_EQ(fixture::RunCompiler(src.path(), folder / "dati", &errors), 0) << errors;
+    zvk::ResetDataFiles();
+    rtl::SetDriveRoot('R', (folder / "dati").string());
+    zvk::LoadDataFiles("R:\\");
+    EXPECT_EQ(zvk::FindFormRecord("parlare"), 2);
+    EXPECT_EQ(zvk::HostFormCodeCount, 1);
+    zvk::ResetDataFiles();
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"dati", "sorgenti"}));
+  }
+  fs::remove_all(base);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ const LoadCase kCases[] = {
      nullptr,
      [] {
        EXPECT_EQ(zvk::EncliticTable[3].FSuffix, "ti");
-       EXPECT_EQ(zvk::EncliticTable[3].FSlot, 3);
+       EXPECT_EQ(std::int16_t{zvk::EncliticTable[3].FSlot}, 3);  // copied: the field is packed
        EXPECT_EQ(zvk::EncliticTable[2].FSuffix, "ne");
        EXPECT_EQ(zvk::EncliticCount, 3);
        EXPECT_EQ(zvk::EncliticTable[0].FSuffix, "");
@@ -296,6 +296,32 @@ TEST(DataFiles, HeadwordNodesFoundFirstInListOrder) {
     const zvk::THeadwordIndexNode* node = zvk::FindHeadwordNode(c.key);
     EXPECT_EQ(node ? node->FRecordNo : -1, c.recordNo) << "key " << c.key << " of " << c.keys.size();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataFiles, UnorderedHeadwordIndexGivesTheFirstMatchInEveryBlock) {
+  // More than 128 keys that do not rise along the list: the scan compares
+  // them in blocks of 128, and the first match may stand anywhere in a block,
+  // in the rest after the last whole block, or again in a later block.
+  std::vector<std::int16_t> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back(static_cast<std::int16_t>(100 + 2 * i));
+  keys[0] = 32000;        // not rising
+  keys[140] = keys[3];    // repeated: the earlier in block 1 ...
+  keys[260] = keys[130];  // ... and in the rest, after block 1
+  std::vector<zvk::THeadwordKeyRecord> records;
+  for (auto k : keys) records.push_back(fixture::Key(k));
+  fixture::DataFolder data;
+  data.files[zvk::kHeadwordIndexName] = fixture::Bytes(records);
+  data.Load();
+  for (int first : {0, 1, 3, 127, 128, 129, 130, 200, 255, 256, 257, 299}) {
+    const zvk::THeadwordIndexNode* node = zvk::FindHeadwordNode(keys[first]);
+    ASSERT_NE(node, nullptr) << "key of record " << first;
+    EXPECT_EQ(node->FRecordNo, first) << "key " << keys[first];
+  }
+  EXPECT_EQ(zvk::FindHeadwordNode(101), nullptr);
 }
 
 }  // namespace

@@ -75,11 +75,7 @@ DataFolder::DataFolder() : host_(TempPath("data")) {
   fs::remove_all(host_);
   fs::create_directories(host_);
   rtl::SetDriveRoot('T', host_.string());
-  for (const char* name :
-       {zvk::kRdatName, zvk::kVocabolaName, zvk::kFormsNames[1], zvk::kFormsNames[2],
-        zvk::kFormsNames[3], zvk::kFormsNames[4], zvk::kHeadwordIndexName, zvk::kHeadwordName,
-        zvk::kVocabularyName, zvk::kEncliticName, zvk::kHostCodeName})
-    files[name] = "";
+  for (const char* name : zvk::kDataFileNames) files[name] = "";
 }
 
 DataFolder::~DataFolder() {
@@ -99,8 +95,8 @@ void DataFolder::Load() const {
   zvk::LoadDataFiles(dos());
 }
 
-SourceFolder::SourceFolder(std::map<std::string, std::string> t)
-    : tables(std::move(t)), path_(TempPath("src")) {
+SourceFolder::SourceFolder(std::map<std::string, std::string> t, fs::path path)
+    : tables(std::move(t)), path_(path.empty() ? TempPath("src") : std::move(path)) {
   fs::remove_all(path_);
   fs::create_directories(path_);
   Write();

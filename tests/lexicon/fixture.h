@@ -54,10 +54,11 @@ class DataFolder {
   fs::path host_;
 };
 
-// A temporary folder with source tables (name -> UTF-8 text).
+// A temporary folder with source tables (name -> UTF-8 text), at `path` when
+// one is given.
 class SourceFolder {
  public:
-  explicit SourceFolder(std::map<std::string, std::string> tables);
+  explicit SourceFolder(std::map<std::string, std::string> tables, fs::path path = {});
   ~SourceFolder();
   const fs::path& path() const { return path_; }
   std::map<std::string, std::string> tables;

@@ -24,22 +24,30 @@ struct LookupCase {
   const char* level;
 };
 
-// Runs each case as the two analyses do: the level set to "?" first, the
-// result lines under item 7.
+// Runs each case as the two analyses do: in word mode with the result lines
+// under item 7 (and the level set to "?" first, to see what was emitted), in
+// text mode through TextModeLevel.
 void RunCases(const std::vector<LookupCase>& cases) {
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(std::string("word \"") + c.word + (c.wordMode ? "\", word mode" : "\", text mode"));
     fixture::RecordingOutline outline;
     zvk::ResultOutline = &outline;
-    zvk::WordMode = c.wordMode;
-    zvk::ParentItem = 7;
-    zvk::CurrentLevel = "?";
-    zvk::LookupWord(Cp1252(c.word));
+    zvk::Lookup.ParentItem = 7;
+    if (c.wordMode) {
+      zvk::Lookup.WordMode = true;
+      zvk::Lookup.CurrentLevel = "?";
+      zvk::LookupWord(Cp1252(c.word));
+    } else {
+      zvk::Lookup.WordMode = true;  // TextModeLevel sets text mode itself
+      zvk::Lookup.CurrentLevel = "F";
+      EXPECT_EQ(zvk::TextModeLevel(Cp1252(c.word)).str(), c.level);
+      EXPECT_FALSE(zvk::Lookup.WordMode);
+    }
     EXPECT_EQ(outline.lines, c.lines);
     for (auto p : outline.parents) EXPECT_EQ(p, 7);
-    EXPECT_EQ(zvk::FoundPlain, c.foundPlain);
-    EXPECT_EQ(zvk::FoundWithDot, c.foundWithDot);
-    EXPECT_EQ(zvk::CurrentLevel.str(), c.level);
+    EXPECT_EQ(zvk::Lookup.FoundPlain, c.foundPlain);
+    EXPECT_EQ(zvk::Lookup.FoundWithDot, c.foundWithDot);
+    EXPECT_EQ(zvk::Lookup.CurrentLevel.str(), c.level);
     zvk::ResultOutline = nullptr;
   }
 }
@@ -99,13 +107,16 @@ TEST_F(TestLexicon, LookupCases) {
   });
 }
 
-// Source tables for small lexicons compiled by the tests.
+// Source tables for small lexicons compiled by the tests. Every forms file
+// needs a record: forms of 5, 10, 11 and 15 characters of headword 1, which
+// sort first in their files, are added.
 std::map<std::string, std::string> Sources(const std::string& forms, const std::string& enclitics,
                                            const std::string& headwords) {
   return {{"classes.tsv", "1\tverbo\n2\tnome\n"},
           {"formdescs.tsv", "1\t1\tinf.\n1\t4\timper.2s\n2\t1\tsing.\n"},
           {"headwords.tsv", headwords},
-          {"forms.tsv", forms},
+          {"forms.tsv", forms + "abaco\t1\t3\t1\nabbastanza\t1\t3\t1\naccidentale\t1\t3\t1\n"
+                                "accidentalmente\t1\t3\t1\n"},
           {"vocabulary.tsv", "F\tcasa\tn. f.\t\n"},
           {"enclitics.tsv", enclitics},
           {"hosts.tsv", "1\n4\n"}};
@@ -179,7 +190,7 @@ TEST(LookupEnds, HeadwordRecordBeyondItsFileFailsAndKeepsEarlierLines) {
   data.Load();
   fixture::RecordingOutline outline;
   zvk::ResultOutline = &outline;
-  zvk::WordMode = true;
+  zvk::Lookup.WordMode = true;
   try {
     zvk::LookupWord("casa");
     ADD_FAILURE() << "no failure";
@@ -188,7 +199,39 @@ TEST(LookupEnds, HeadwordRecordBeyondItsFileFailsAndKeepsEarlierLines) {
   }
   zvk::ResultOutline = nullptr;
   EXPECT_EQ(outline.lines, Lines{"«casa» (F), nome, sing."});
-  EXPECT_TRUE(zvk::FoundPlain);
+  EXPECT_TRUE(zvk::Lookup.FoundPlain);
+}
+
+TEST(LookupEnds, StemCompletedToTheLastRecordOfItsFileIsEmittedAndTheLookupGoesOn) {
+  // "parlarlo": the stem "parlar" is completed to "parlare", the last record of
+  // Forme07.qdx. Its run ends at the end of the file, which ends the stem's
+  // completion only: the longer ending "rlo" (an ending of this test's table)
+  // is still tried, and then the form itself.
+  fixture::CompiledLexicon lexicon(Sources(
+      "parla\t1\t15\t4\nparlare\t1\t15\t1\nparlarlo\t2\t3\t1\n", "lo\nrlo\n",
+      "1\tparlare\tF\t1\n2\tparlarlo\tD\t2\n"));
+  RunCases({
+      {"parlarlo", true,
+       {"«parlare» (F), verbo, inf.", "«parlare» (F), verbo, imper.2s", "«parlarlo» (D), nome, sing."},
+       true, true, "D"},
+      {"parlarlo", false, {}, true, true, "D"},
+  });
+}
+
+TEST(LookupEnds, FormCode56IsDescribedAndHostsEnclitics) {
+  // 56, the last column of the form descriptions, is a form code like any
+  // other: the compiler takes it, the loading stores its description, the
+  // lookup emits it and the host test matches it.
+  auto tables = Sources("parlando\t1\t15\t56\n", "lo\n", "1\tparlare\tF\t1\n");
+  tables["formdescs.tsv"] += "1\t56\tgerundio\n";
+  tables["hosts.tsv"] += "56\n";
+  fixture::CompiledLexicon lexicon(tables);
+  EXPECT_EQ(zvk::FormDescriptions[1][56], "gerundio");
+  RunCases({
+      // ("parlando" is the last record of its file: no "." search.)
+      {"parlando", true, {"«parlare» (F), verbo, gerundio"}, true, true, "F"},
+      {"parlandolo", true, {"«parlare» (F), verbo, gerundio"}, false, false, "F"},
+  });
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST(Searches, RunsAtTheStartMiddleAndEndAndAbsentKeys) {
     ASSERT_EQ(zvk::FindFormRecord(k), c.result);
     if (c.result > 0) {
       // The first equal record is in the buffer; the next read gives the one after it.
-      EXPECT_EQ(zvk::FormsFile07.Buffer.FHeadwordKey, c.result);
+      // (Fields of the packed records are copied out: a reference to one may
+      // be misaligned.)
+      EXPECT_EQ(std::int16_t{zvk::FormsFile07.Buffer.FHeadwordKey}, c.result);
       EXPECT_EQ(zvk::FormsFile07.File.FilePos(), c.result);
     }
     const zvk::TSearchResult v = zvk::FindVocabularyEntry(k);
@@ -118,7 +120,7 @@ TEST(Searches, KeysPickTheirLengthClassAndOutOfRangeKeysReadNothing) {
     EXPECT_EQ(zvk::FindFormRecord(keys[i]), expected[i]) << keys[i].size();
     const int cls = zvk::LengthClassOf(static_cast<std::int16_t>(keys[i].size()));
     zvk::WithFormsFile(cls, [&](auto& f) {
-      EXPECT_EQ(f.Buffer.FHeadwordKey, lengths[i]) << "file of class " << cls;
+      EXPECT_EQ(std::int16_t{f.Buffer.FHeadwordKey}, lengths[i]) << "file of class " << cls;
     });
   }
   // The empty key and one of 31 characters give 0 without reading: even the

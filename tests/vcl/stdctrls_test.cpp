@@ -150,6 +150,11 @@ TEST(StandardControls, EnterAndEscReachTheDefaultAndCancelButtons) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(f.go, 1);
   EXPECT_EQ(f.reset, 1);
+  // Only the key alone presses a button.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ControlModifier);
+  EXPECT_EQ(f.go, 1);
+  EXPECT_EQ(f.reset, 1);
   // Enter on a focused button presses that button.
   f.resetButton->SetFocus();
   QApplication::processEvents();
@@ -180,6 +185,7 @@ TEST(StandardControls, KeyDownSeesTheKeyAndCanTakeIt) {
   EXPECT_EQ(f.wordKeys, (std::vector<std::uint16_t>{'A', 'Q'}));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(f.wordKeys.back(), VK_RETURN);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(f.go, 1);  // Enter in the combo box's field reaches the default button
   EXPECT_EQ(f.word->Items().Count(), 0);
 }

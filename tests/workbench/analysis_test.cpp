@@ -137,7 +137,7 @@ TEST_F(AnalysisPanels, WordAnalysisShowsTheLookupsLines) {
   EXPECT_EQ(Tree(), (Strings{"casa", "  «casa» (F), nome f., sing."}));
   EXPECT_TRUE(W().ListaParole->Expanded(1));
   EXPECT_EQ(History(), Strings{"  casa "});
-  EXPECT_TRUE(WordMode);
+  EXPECT_TRUE(Lookup.WordMode);
   Analyse("dimmi");  // found only through the enclitic split
   EXPECT_EQ(Tree(), (Strings{"dimmi", "  «dire» (F), verbo irr., imper.2s"}));
   Analyse("xyzzy");
@@ -217,7 +217,7 @@ TEST_F(AnalysisPanels, TypedPromptAnalysedUnchanged) {
   EXPECT_EQ(Scratch(), Cp(kTypingPrompt) + "   \r\n");
   EXPECT_FALSE(W().Button1->Enabled());
   EXPECT_TRUE(AnalysisDone);
-  EXPECT_FALSE(WordMode);
+  EXPECT_FALSE(Lookup.WordMode);
   EXPECT_TRUE(W().FinestraRisultatoTesto->Visible());
   EXPECT_FALSE(W().FinestraTestoScrivi->Visible());
   EXPECT_FALSE(W().FinestraTestoCarica->Visible());
@@ -237,6 +237,23 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", "44.44", "22.22", "22.22", "11.11"}));
   EXPECT_EQ(Coloured(0), (Strings{"Casa=008000", "CASA=008000", "casalinga=C0C0C0", "che=FF0000",
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
+}
+
+// A long typed paragraph is analysed in the lines the typing pane shows.
+TEST_F(AnalysisPanels, TypedParagraphInItsDisplayedLines) {
+  Front(W().PanLemmatizzatore);
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "casa ";
+  W().FinestraTestoScrivi->SetText(paragraph);
+  const int lines = W().FinestraTestoScrivi->Lines().Count();
+  ASSERT_GT(lines, 2);
+  W().Button1->Click();
+  EXPECT_EQ(TotalWords, 60);
+  std::istringstream scratch(Scratch());
+  std::string line;
+  int written = 0;
+  while (std::getline(scratch, line)) ++written;
+  EXPECT_EQ(written, lines);
 }
 
 TEST_F(AnalysisPanels, LoadedUtf8FileWithLongParagraph) {

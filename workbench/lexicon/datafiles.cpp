@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "headwordstore.h"
+#include "lookup.h"
 #include "rtl/dospath.h"
 
 namespace zvk {
@@ -79,6 +80,7 @@ std::uint16_t FormsCount(const TOpenDataFile<Record>& f) {
 }  // namespace
 
 void LoadDataFiles(const std::string& folder) {
+  Lookup = {};
   ReadWhole<TInflectionClassRecord>(
       folder, kRdatName, [](const TInflectionClassRecord& r, rtl::TypedFile&) { PlaceClass(r); });
 
@@ -159,6 +161,7 @@ void ResetDataFiles() {
   EncliticCount = 0;
   HostFormCodes = {};
   HostFormCodeCount = 0;
+  Lookup = {};
 }
 
 }  // namespace zvk

@@ -106,16 +106,24 @@ static_assert(sizeof(TVocabularyEntry) == 55);
 static_assert(sizeof(TEncliticRecord) == 35);
 static_assert(sizeof(THostCodeRecord) == 1);
 
-// The file names, each appended to the data folder.
-inline constexpr const char* kRdatName = "\\RDAT.QDX";
-inline constexpr const char* kVocabolaName = "\\Vocabola.qdx";
-inline constexpr const char* kFormsNames[5] = {nullptr, "\\Forme07.qdx", "\\Forme10.qdx",
-                                               "\\Forme14.qdx", "\\Forme30.qdx"};
-inline constexpr const char* kHeadwordIndexName = "\\R1indice.qdx";
-inline constexpr const char* kHeadwordName = "\\R1.qdx";
-inline constexpr const char* kVocabularyName = "\\Zvk.qdx";
-inline constexpr const char* kEncliticName = "\\ZE.qdx";
-inline constexpr const char* kHostCodeName = "\\ZE_Verbi.qdx";
+// The eleven data files, in loading order; each name is appended to the data
+// folder. The loader, the compiler, the build, the tests and the benchmark all
+// take the names from this list.
+inline constexpr std::size_t kDataFileCount = 11;
+inline constexpr std::array<const char*, kDataFileCount> kDataFileNames = {
+    "\\RDAT.QDX",     "\\Vocabola.qdx", "\\Forme07.qdx", "\\Forme10.qdx",
+    "\\Forme14.qdx",  "\\Forme30.qdx",  "\\R1indice.qdx", "\\R1.qdx",
+    "\\Zvk.qdx",      "\\ZE.qdx",       "\\ZE_Verbi.qdx"};
+inline constexpr const char* kRdatName = kDataFileNames[0];
+inline constexpr const char* kVocabolaName = kDataFileNames[1];
+// The forms file of each LengthClass 1 to 4.
+inline constexpr const char* kFormsNames[5] = {nullptr, kDataFileNames[2], kDataFileNames[3],
+                                               kDataFileNames[4], kDataFileNames[5]};
+inline constexpr const char* kHeadwordIndexName = kDataFileNames[6];
+inline constexpr const char* kHeadwordName = kDataFileNames[7];
+inline constexpr const char* kVocabularyName = kDataFileNames[8];
+inline constexpr const char* kEncliticName = kDataFileNames[9];
+inline constexpr const char* kHostCodeName = kDataFileNames[10];
 
 // Bounds of the tables.
 inline constexpr int kMaxClassIndex = 30;      // rows of InflectionClasses
@@ -181,12 +189,14 @@ decltype(auto) WithFormsFile(int lengthClass, F&& f) {
 // Loads the eleven data files from `currentFolder` (a DOS folder name), in
 // their order: the small ones are read whole into the tables and closed, the
 // forms files and "\Zvk.qdx" are opened and counted, "\R1.qdx" is opened.
-// A failing file operation raises rtl::EInOutError and ends the loading; what
-// was loaded before stays, and the files after it stay unopened.
+// The lookup's state is emptied first. A failing file operation raises
+// rtl::EInOutError and ends the loading; what was loaded before stays, and
+// the files after it stay unopened.
 void LoadDataFiles(const std::string& currentFolder);
 
-// Closes the open data files and empties every table and count, as before the
-// loading. For tests, which load several fixtures in one process.
+// Closes the open data files and empties every table and count and the
+// lookup's state, as before the loading. For tests and tools, which load
+// several data folders in one process.
 void ResetDataFiles();
 
 }  // namespace zvk

@@ -7,14 +7,7 @@ namespace zvk {
 
 OutlineSink* ResultOutline = nullptr;
 
-bool WordMode = false;
-bool FoundPlain = false;
-bool FoundWithDot = false;
-rtl::ShortString<1> CurrentLevel;
-std::int32_t ParentItem = 0;
-std::int16_t WordLength = 0;
-rtl::ShortString<10> EncliticSuffix;
-rtl::ShortString<255> EncliticStem;
+TLookupState Lookup;
 
 namespace {
 
@@ -79,8 +72,8 @@ void EmitHeadword(std::int16_t key, std::int16_t formCode) {
   const THeadwordRecord& h = HeadwordFile.Buffer;
   const int c = h.FInflectionClass;
   if (c < 1 || c > kMaxDescribedClass) return;
-  CurrentLevel = h.FLevel;
-  if (!WordMode || !ResultOutline) return;
+  Lookup.CurrentLevel = h.FLevel;
+  if (!Lookup.WordMode || !ResultOutline) return;
   rtl::ShortString<255> line("\xAB");  // «
   line += h.FHeadword;
   line += "\xBB (";  // »
@@ -89,7 +82,7 @@ void EmitHeadword(std::int16_t key, std::int16_t formCode) {
   line += InflectionClasses[c].FClassLabel;
   line += ", ";
   line += FormDescriptions[c][formCode];
-  ResultOutline->AddChild(ParentItem, line.view());
+  ResultOutline->AddChild(Lookup.ParentItem, line.view());
 }
 
 void CheckEncliticHost(std::string_view stem) {
@@ -113,65 +106,72 @@ void CompleteStem(std::string_view stem) {
 }
 
 void SplitEnclitics(std::string_view word) {
-  const int L = WordLength;
+  const int L = Lookup.WordLength;
   if (L <= 4) return;
   const int longest = L <= 6 ? L - 3 : 5;
   for (int n = 2; n <= longest; ++n) {
-    EncliticSuffix = word.substr(L - n);
-    if (!IsEnclitic(EncliticSuffix.view())) {
+    Lookup.EncliticSuffix = word.substr(L - n);
+    if (!IsEnclitic(Lookup.EncliticSuffix.view())) {
       if (n == 2) return;
       continue;
     }
-    EncliticStem = word.substr(0, L - n);
-    const unsigned char c = EncliticStem.byte(EncliticStem.length() - 1);
+    Lookup.EncliticStem = word.substr(0, L - n);
+    const unsigned char c = Lookup.EncliticStem.byte(Lookup.EncliticStem.length() - 1);
     if (c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u') {
-      CheckEncliticHost(EncliticStem.view());
-    } else if (c == EncliticSuffix.byte(0)) {
+      CheckEncliticHost(Lookup.EncliticStem.view());
+    } else if (c == Lookup.EncliticSuffix.byte(0)) {
       // A consonant doubled before the pronoun follows a stressed
       // monosyllable: "dimmi" is tested as "dì". A letter with no accented
       // form gives no such monosyllable, and no host test is made.
-      EncliticStem = word.substr(0, L - n - 1);
-      const unsigned char accented = AccentedForm(EncliticStem.back());
+      Lookup.EncliticStem = word.substr(0, L - n - 1);
+      const unsigned char accented = AccentedForm(Lookup.EncliticStem.back());
       if (accented == 0) continue;
-      rtl::ShortString<255> stem = EncliticStem.left(EncliticStem.length() - 1);
+      rtl::ShortString<255> stem = Lookup.EncliticStem.left(Lookup.EncliticStem.length() - 1);
       stem += static_cast<char>(accented);
-      EncliticStem = stem;
-      CheckEncliticHost(EncliticStem.view());
+      Lookup.EncliticStem = stem;
+      CheckEncliticHost(Lookup.EncliticStem.view());
     } else {
-      CompleteStem(EncliticStem.view());
+      CompleteStem(Lookup.EncliticStem.view());
     }
   }
 }
 
 void LookupWord(std::string_view word) {
-  WordLength = static_cast<std::int16_t>(word.size());
-  FoundPlain = true;
-  FoundWithDot = true;
+  Lookup.WordLength = static_cast<std::int16_t>(word.size());
+  Lookup.FoundPlain = true;
+  Lookup.FoundWithDot = true;
   SplitEnclitics(word);
 
-  SearchKey = word;
-  CurrentLengthClass = LengthClassOf(WordLength);
-  if (FindFormRecord(SearchKey.view()) == 0) {
-    FoundPlain = false;
+  Lookup.SearchKey = word;
+  Lookup.CurrentLengthClass = LengthClassOf(Lookup.WordLength);
+  if (FindFormRecord(Lookup.SearchKey.view()) == 0) {
+    Lookup.FoundPlain = false;
   } else {
-    FoundPlain = true;
-    if (!WalkEqualRun(CurrentLengthClass, SearchKey.view(), [](const auto& r) {
+    Lookup.FoundPlain = true;
+    if (!WalkEqualRun(Lookup.CurrentLengthClass, Lookup.SearchKey.view(), [](const auto& r) {
           EmitHeadword(r.FHeadwordKey, r.FFormCode);
         }))
       return;
   }
-  if (WordLength >= 30) return;
+  if (Lookup.WordLength >= 30) return;
 
-  SearchKey = word;
-  SearchKey += '.';
-  CurrentLengthClass = LengthClassOf(static_cast<std::int16_t>(WordLength + 1));
-  if (FindFormRecord(SearchKey.view()) == 0) {
-    FoundWithDot = false;
+  Lookup.SearchKey = word;
+  Lookup.SearchKey += '.';
+  Lookup.CurrentLengthClass = LengthClassOf(static_cast<std::int16_t>(Lookup.WordLength + 1));
+  if (FindFormRecord(Lookup.SearchKey.view()) == 0) {
+    Lookup.FoundWithDot = false;
     return;
   }
-  FoundWithDot = true;
-  WalkEqualRun(CurrentLengthClass, SearchKey.view(),
+  Lookup.FoundWithDot = true;
+  WalkEqualRun(Lookup.CurrentLengthClass, Lookup.SearchKey.view(),
                [](const auto& r) { EmitHeadword(r.FHeadwordKey, r.FFormCode); });
+}
+
+rtl::ShortString<1> TextModeLevel(std::string_view word) {
+  Lookup.WordMode = false;
+  Lookup.CurrentLevel = "?";
+  LookupWord(word);
+  return Lookup.CurrentLevel;
 }
 
 }  // namespace zvk

@@ -7,9 +7,6 @@
 
 namespace zvk {
 
-rtl::ShortString<30> SearchKey;
-std::int16_t CurrentLengthClass = 0;
-
 std::int16_t LengthClassOf(std::int16_t length) {
   if (length >= 1 && length <= 7) return 1;
   if (length >= 8 && length <= 10) return 2;
@@ -56,8 +53,6 @@ TSearchResult Search(TOpenDataFile<Record>& f, std::int32_t n, std::string_view 
       }
       return {0, mid};
     }
-    // Either half may come next: fetch the records of both next probes, so
-    // that their memory latency overlaps this comparison.
     // Either half may come next: fetch the records of both next probes, so
     // that their memory latency overlaps this comparison.
     f.File.Prefetch((std::int64_t{lo} + mid + 1) / 2 - 1);

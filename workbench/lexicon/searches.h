@@ -11,11 +11,6 @@
 
 namespace zvk {
 
-// The key of the word lookup's current search, and the LengthClass whose
-// forms file the lookup reads on after it.
-extern rtl::ShortString<30> SearchKey;
-extern std::int16_t CurrentLengthClass;
-
 struct TSearchResult {
   std::int32_t FFound;    // first equal record, from 1; 0 when none
   std::int32_t FNearest;  // FFound, or the record where the search ended

@@ -156,13 +156,6 @@ void ClearState() {
 
 }  // namespace
 
-rtl::ShortString<1> TextModeLevel(std::string_view word) {
-  WordMode = false;
-  CurrentLevel = "?";
-  LookupWord(word);
-  return CurrentLevel;
-}
-
 void ForgetWordLevels() { g_levels.clear(); }
 
 void TokeniseText() {
@@ -202,17 +195,17 @@ void FlushWord() {
     // registered with that level's colour, already.
     bool known = false;
     if (auto it = g_levels.find(CurrentWord.view()); it != g_levels.end()) {
-      CurrentLevel = it->second;
+      Lookup.CurrentLevel = it->second;
       known = true;
     } else {
-      CurrentLevel = TextModeLevel(CurrentWord.view());
-      g_levels.emplace(CurrentWord.str(), CurrentLevel);
+      Lookup.CurrentLevel = TextModeLevel(CurrentWord.view());
+      g_levels.emplace(CurrentWord.str(), Lookup.CurrentLevel);
     }
 
     std::int32_t* counter = nullptr;
     std::int32_t colour = 0;
     ResultLabel label{};
-    const std::string_view level = CurrentLevel.view();
+    const std::string_view level = Lookup.CurrentLevel.view();
     if (level == "F") counter = &CountF, colour = kColourF, label = ResultLabel::TotF;
     else if (level == "U") counter = &CountU, colour = kColourU, label = ResultLabel::TotU;
     else if (level == "D") counter = &CountD, colour = kColourD, label = ResultLabel::TotD;

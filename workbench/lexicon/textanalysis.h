@@ -104,10 +104,6 @@ void FlushWord();
 void ZeroResultLabels();
 void ResetResultDisplay();
 
-// The level of a word in text mode: WordMode off, CurrentLevel "?", the
-// lookup, then CurrentLevel.
-rtl::ShortString<1> TextModeLevel(std::string_view word);
-
 // Forgets the levels remembered during an analysis (each analysis starts
 // afresh).
 void ForgetWordLevels();
