@@ -238,32 +238,32 @@ void TForm::SetWindowState(TWindowState s) {
   if (!visible_) return;
   switch (s) {
     case TWindowState::wsMaximized:
+      // A window about to be mapped gets the work area's geometry first:
+      // where no window manager runs, nothing else gives it that size.
+      if (!widget_->isVisible()) {
+        if (QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen())
+          widget_->setGeometry(screen->availableGeometry());
+      }
       widget_->showMaximized();
-      CheckMaximized(0);
+      CheckMaximized();
       break;
     case TWindowState::wsMinimized: widget_->showMinimized(); break;
-    case TWindowState::wsNormal: widget_->showNormal(); break;
+    case TWindowState::wsNormal:
+      widget_->showNormal();
+      widget_->setGeometry(left_, top_, width_, height_);
+      break;
   }
 }
 
 // A window manager maximises a window a moment after it is asked to, and now
 // and then misses the request for a window just re-created (a change of the
-// border style re-creates it); where no window manager runs, nothing
-// maximises it. So the form looks a moment later: a window not yet covering
-// the screen's work area is asked once more, and then made to cover it.
-void TForm::CheckMaximized(int attempt) {
-  QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this, attempt] {
+// border style re-creates it). So the form looks a moment later and asks
+// once more when the window does not cover the screen's work area.
+void TForm::CheckMaximized() {
+  QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this] {
     if (!visible_ || windowState_ != TWindowState::wsMaximized) return;
     QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    if (widget_->frameGeometry() == area) return;
-    if (attempt == 0) {
-      widget_->showMaximized();
-      CheckMaximized(1);
-    } else {
-      widget_->setGeometry(area);
-    }
+    if (screen && widget_->frameGeometry() != screen->availableGeometry()) widget_->showMaximized();
   });
 }
 

@@ -82,7 +82,7 @@ class TForm : public TControl {
 
  private:
   void ApplyWindowFlags();
-  void CheckMaximized(int attempt);
+  void CheckMaximized();
   static constexpr int kMaximizeCheckMs = 250;
   void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);
   void SetProperties(TComponent* c, const QJsonObject& props, LayoutContext& ctx);
