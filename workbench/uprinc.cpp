@@ -20,6 +20,8 @@ TFPrincipale::TFPrincipale(vcl::TComponent* owner) : vcl::TForm(owner) {
   RegisterTitleHandlers();
   RegisterExitHandlers();
   RegisterAnalysisHandlers();
+  RegisterBrowserHandlers();
+  RegisterSectionHandlers();
   LoadLayout(":/forms/TFPrincipale.json");
 }
 
@@ -52,6 +54,8 @@ void TFPrincipale::Loaded() {
   Bind(Panel2, "Panel2");
   Bind(ListaParole, "ListaParole");
   BindAnalysisControls();
+  BindBrowser();
+  BindSections();
 }
 
 void TFPrincipale::FormCreate(vcl::TComponent*) {

@@ -1,6 +1,8 @@
 // The workbench's one window, FPrincipale, and the globals its creation sets.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "vcl/plusmemo.h"
 #include "vcl/stdctrls.h"
 #include "vcl/outline.h"
+#include "vcl/scrollbar.h"
+#include "vcl/stdctrls.h"
 #include "vcl/waveplayer.h"
 
 namespace zvk {
@@ -126,6 +130,46 @@ class TFPrincipale : public vcl::TForm {
   void RegisterTitleHandlers();
   void RegisterExitHandlers();
   void SetTitleStartGeometry();
+
+  // ---- The vocabulary browser and the menu of the sections ----
+ public:
+  std::array<vcl::TLabel*, 15> LabVoc{};  // LabVoc1 .. LabVoc15
+  vcl::TScrollBar* ScrollZvk = nullptr;
+  vcl::TComboBox* EditZvk = nullptr;
+  vcl::TButton* BtnCercaZvk = nullptr;
+  vcl::TLabel* LabAppendice = nullptr;
+  vcl::TLabel* LabZvk = nullptr;
+  vcl::TLabel* LabAnalizza = nullptr;
+  vcl::TLabel* LabLemmatizzatore = nullptr;
+  vcl::TLabel* LabelUsiamo = nullptr;
+
+  // Opens the browser at the start of the list; called by LabZvkClick.
+  void Button2Click(vcl::TComponent* sender);
+  void ReadVocabularyWindow();
+  void ShowVocabularyWindow();
+  void ShowVocabularyLabel(vcl::TLabel& line, rtl::ShortString<255> level, rtl::ShortString<255> lemma,
+                           rtl::ShortString<255> category, rtl::ShortString<255> note);
+  void ScrollZvkScroll(vcl::TComponent* sender, vcl::TScrollCode scrollCode, std::int16_t& scrollPos);
+  void BtnCercaZvkClick(vcl::TComponent* sender);
+  void EditZvkKeyDown(vcl::TComponent* sender, std::uint16_t& key, vcl::TShiftState shift);
+
+  void LabAppendiceClick(vcl::TComponent* sender);
+  void LabZvkClick(vcl::TComponent* sender);
+  void LabAnalizzaClick(vcl::TComponent* sender);
+  void LabLemmatizzatoreClick(vcl::TComponent* sender);
+  void LabAppendiceMouseMove(vcl::TComponent* sender, vcl::TShiftState shift, int x, int y);
+  void LabZvkMouseMove(vcl::TComponent* sender, vcl::TShiftState shift, int x, int y);
+  void LabAnalizzaMouseMove(vcl::TComponent* sender, vcl::TShiftState shift, int x, int y);
+  void LabLemmatizzatoreMouseMove(vcl::TComponent* sender, vcl::TShiftState shift, int x, int y);
+
+ private:
+  void RegisterBrowserHandlers();
+  void RegisterSectionHandlers();
+  void BindBrowser();
+  void BindSections();
+  void SwitchSection(vcl::TLabel* label, vcl::TPanel* section, bool hidesOpening);
+  void EnableSection(vcl::TPanel* section);
+  void ResetTextPanel();
 };
 
 extern TFPrincipale* FPrincipale;

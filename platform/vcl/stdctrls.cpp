@@ -130,6 +130,11 @@ void TLabel::SetCaption(const std::string& cp1252) {
   AdjustSize();
 }
 
+void TLabel::SetFont(const TFont& f) {
+  TControl::SetFont(f);
+  AdjustSize();
+}
+
 void TLabel::Loaded() { AdjustSize(); }
 
 void TLabel::AdjustSize() {
@@ -644,6 +649,23 @@ void TMemo::SetReadOnly(bool v) { Editor()->setReadOnly(v); }
 void TMemo::SetFont(const TFont& f) {
   TWinControl::SetFont(f);
   Editor()->document()->setDefaultFont(f.ToQFont());
+  KeepTextColour();
+}
+
+void TMemo::SetEnabled(bool v) {
+  TWinControl::SetEnabled(v);
+  KeepTextColour();
+}
+
+void TMemo::KeepTextColour() {
+  QPalette pal = Editor()->palette();
+  pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(font_.Color));
+  Editor()->setPalette(pal);
+}
+
+void TMemo::SetBorderSingle(bool v) {
+  borderSingle_ = v;
+  Editor()->setFrameShape(v ? QFrame::Box : QFrame::NoFrame);
 }
 
 // The viewport's width without the document's margins, as the memo lays its
@@ -663,6 +685,10 @@ bool TMemo::SetProperty(const std::string& name, const QJsonValue& v, LayoutCont
   } else if (name == "WordWrap") SetWordWrap(v.toBool());
   else if (name == "ReadOnly") SetReadOnly(v.toBool());
   else if (name == "WantReturns") WantReturns = v.toBool();
+  else if (name == "BorderStyle") {
+    static const std::pair<const char*, bool> kStyles[] = {{"bsNone", false}, {"bsSingle", true}};
+    SetBorderSingle(EnumFromLayout(v, kStyles, "border style of " + Name));
+  } else if (name == "Ctl3D") Ctl3D = v.toBool();
   else if (name == "ScrollBars") {
     static const std::pair<const char*, TScrollStyle> kStyles[] = {
         {"ssNone", TScrollStyle::ssNone}, {"ssHorizontal", TScrollStyle::ssHorizontal},

@@ -27,6 +27,8 @@ class TLabel : public TControl {
   bool WordWrap = false;
   bool Transparent = false;
   void SetCaption(const std::string& cp1252) override;
+  // An AutoSize label fits its new font too.
+  void SetFont(const TFont& f) override;
   void PaintControl(QPainter& p) override;
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
   void Loaded() override;
@@ -175,8 +177,14 @@ class TMemo : public TWinControl {
   void SetReadOnly(bool v);
   // Enter starts a new line, and Esc stays in the memo, when set.
   bool WantReturns = true;
+  // bsNone: no frame.
+  bool BorderSingle() const { return borderSingle_; }
+  void SetBorderSingle(bool v);
+  bool Ctl3D = true;
   QPlainTextEdit* Editor() const;
   void SetFont(const TFont& f) override;
+  // A disabled memo shows its text in its font's colour, as an enabled one.
+  void SetEnabled(bool v) override;
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
 
   // The width the lines wrap at, in pixels.
@@ -187,6 +195,8 @@ class TMemo : public TWinControl {
   std::unique_ptr<TStrings> lines_;
   bool wordWrap_ = true;
   TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+  bool borderSingle_ = true;
+  void KeepTextColour();
 };
 
 }  // namespace vcl
