@@ -7,7 +7,7 @@
 // written as the icon file ZVK.ICO as it is. Program Manager's stand-in
 // PROGMAN goes into the folder SYSTEM, which the installer never copies.
 // Anything else already in MEDIUM is removed first.
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: mkmedium MEDIUM SETUP PROGMAN PROGRAM ICON DATA-FOLDER\n");
     return 2;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QCoreApplication app(argc, argv);  // for the image writer of the icon
   try {
     const fs::path medium = argv[1];
     fs::remove_all(medium);

@@ -230,7 +230,9 @@ TEST_F(Folder, NamedPipeFailsToOpenWithoutWaiting) {
       {"untyped", [] { UntypedFile f; f.Assign("D:\\pipe.qdx"); f.Reset(1); }},
       {"untyped rewrite", [] { UntypedFile f; f.Assign("D:\\pipe.qdx"); f.Rewrite(1); }},
   };
-  for (auto& [what, open] : opens) {
+  for (auto& entry : opens) {
+    const char* what = entry.first;
+    std::function<void()>& open = entry.second;
     auto result = std::async(std::launch::async, [&open] { return CodeOf(open); });
     if (result.wait_for(std::chrono::seconds(3)) == std::future_status::timeout) {
       ADD_FAILURE() << what << ": the open waits on the pipe";
