@@ -20,6 +20,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// Texts are in code page 1252, as every text of the class library.
 void Inform(const std::string& text) { vcl::MessageDlg(text, vcl::TMsgDlgType::mtInformation, vcl::mbOK, 0); }
 
 // The folder field's text without one trailing "\".
@@ -93,7 +94,7 @@ void TForm1::OfferInstalling(bool install) {
 }
 
 void TForm1::RefusePath() {
-  Inform("Unità disco o percorso errati");
+  Inform("Unit\xE0 disco o percorso errati");
   DirName->SetText(kDefaultFolder);
 }
 
@@ -121,7 +122,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
   bool madeFolder = false;
   if (rtl::DirectoryExists(t0)) {
     if (rtl::FileExists(t0 + kInstallationMark)) {
-      Inform("Il programma è già installato nella cartella indicata");
+      Inform("Il programma \xE8 gi\xE0 installato nella cartella indicata");
       return;
     }
   } else {
@@ -140,7 +141,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
       // Dropped: whether the folder is there is asked next.
     }
     if (!rtl::DirectoryExists(t0)) {
-      Inform("Non è stato possibile creare la cartella " + t0 + ".");
+      Inform("Non \xE8 stato possibile creare la cartella " + t0 + ".");
       return;
     }
     madeFolder = true;
@@ -172,7 +173,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
     vcl::Screen()->SetCursor(vcl::crDefault);
     std::string list;
     for (const std::string& name : failed) list += (list.empty() ? "" : ", ") + CompleteName(name);
-    Inform("Non è stato possibile installare nella cartella " + target + " questi file: " + list + ".");
+    Inform("Non \xE8 stato possibile installare nella cartella " + target + " questi file: " + list + ".");
     return;
   }
   SendInstallSequence(*DdeClient, target);
@@ -216,7 +217,7 @@ int RunInstaller() {
   const std::string self = QCoreApplication::applicationDirPath().toStdString();
   if (const char drive = rtl::AddDrive(self)) rtl::ChDir(std::string(1, drive) + ":\\");
   if (win::FindWindow(nullptr, kApplicationTitle)) {
-    Inform("Il programma di installazione è già in esecuzione");
+    Inform("Il programma di installazione \xE8 gi\xE0 in esecuzione");
     rtl::Halt(0);
     return 0;
   }

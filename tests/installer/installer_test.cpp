@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "menus.h"
+#include "rtl/cp1252.h"
 #include "rtl/dospath.h"
 #include "rtl/system.h"
 #include "server.h"
@@ -64,7 +65,10 @@ class InstallerTest : public ::testing::Test {
     ASSERT_NE(drive, 0);
     rtl::ChDir(std::string(1, drive) + ":\\");
     mediumDrive_ = drive;
-    win::SetSessionFolder(root_ / "session");
+    // One session folder for the test process, shared by its tests as a
+    // user's programs share theirs, and apart from the user's own.
+    static TempDir session;
+    win::SetSessionFolder(session / "session");
     win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
     rtl::SetDiskFreeQuery([this](const std::string&) { return free_; });
     vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
@@ -110,9 +114,10 @@ class InstallerTest : public ::testing::Test {
   inst::TForm1& W() { return *window_; }
   void Type(const std::string& text) { W().DirName->SetText(text); }
 
+  // The texts of the message boxes shown, from code page 1252 to UTF-8.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> t;
-    for (const auto& b : boxes_) t.push_back(b.text);
+    for (const auto& b : boxes_) t.push_back(rtl::Cp1252ToUtf8(b.text));
     return t;
   }
 
