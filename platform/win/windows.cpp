@@ -1,7 +1,9 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,6 +101,23 @@ std::uint16_t ButtonMessage(Qt::MouseButton b, bool frame) {
   }
 }
 
+// The system draws the blinking text cursor without a paint message. Here
+// its blink repaints the text widget that has the focus within its cursor
+// (and a few pixels around it), and the widgets beneath it there: such a
+// paint is only that blink. The cursor is asked of the widget that draws
+// it, the line of an editable combo box for the box.
+bool TextCursorBlinkOnly(QWidget* widget, const QRect& painted) {
+  constexpr int kAround = 8;
+  QWidget* owner = QApplication::focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(owner); combo && combo->lineEdit()) owner = combo->lineEdit();
+  if (!owner || !owner->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+  const QRect cursor = owner->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (!cursor.isValid()) return false;
+  const QRect onScreen(owner->mapToGlobal(cursor.topLeft()), cursor.size());
+  return onScreen.adjusted(-kAround, -kAround, kAround, kAround)
+      .contains(QRect(widget->mapToGlobal(painted.topLeft()), painted.size()));
+}
+
 // Turns the events of the program's windows into the messages the hooks
 // see. Mouse events are taken where they reach a top-level window, once per
 // event; paints where they reach each widget.
@@ -125,6 +144,7 @@ class HookFilter : public QObject {
       case QEvent::Paint: {
         if (!obj->isWidgetType()) return false;
         msg.hwnd = static_cast<QWidget*>(obj);
+        if (TextCursorBlinkOnly(msg.hwnd, static_cast<QPaintEvent*>(e)->rect())) return false;
         msg.message = WM_PAINT;
         const HWND savedWindow = g_paintingWindow;
         const QRect savedRect = g_paintingRect;

@@ -2,7 +2,8 @@
 // and regions, the cursor and the key state, system colours, the image of
 // the screen beneath a popup, and message hooks. A window handle is the
 // widget; a message hook sees, through an application-wide event filter, the
-// button presses, mouse moves and paints of the program's own windows.
+// button presses, mouse moves and paints of the program's own windows (not
+// the blinks of the text cursor, which the system draws without a paint).
 #pragma once
 
 #include <QImage>

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -134,6 +138,64 @@ TEST_F(BalloonHookTest, ARepaintBeneathTakesItAwayOneThatOnlyTouchesDoesNot) {
   // Its shadow counts too: the last column of the window.
   form->repaint(QRect(balloonRect.right - 1, balloonRect.bottom - 1, 20, 20));
   EXPECT_TRUE(Gone());
+}
+
+// The text cursor of a field under the balloon blinks by itself: the
+// system draws it without a paint of the field, so it leaves the balloon in
+// place; a change of the field's text is a repaint beneath. The fields: a
+// line, an editable combo box and a memo.
+TEST_F(BalloonHookTest, ABlinkingTextCursorBeneathLeavesItAChangedTextTakesItAway) {
+  const char* text = "consultare il vocabolario";
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    vcl::Application()->CancelHint();
+    std::unique_ptr<QWidget> field;
+    QWidget* drawer = nullptr;  // the widget that draws the cursor
+    std::function<void()> change;
+    if (kind == 0) {
+      auto* line = new QLineEdit(text);
+      line->setCursorPosition(12);
+      change = [line] { line->setText("cercare un vocabolo"); };
+      field.reset(drawer = line);
+    } else if (kind == 1) {
+      auto* box = new QComboBox;
+      box->setEditable(true);
+      box->lineEdit()->setText(text);
+      box->lineEdit()->setCursorPosition(12);
+      change = [box] { box->lineEdit()->setText("cercare un vocabolo"); };
+      drawer = box->lineEdit();
+      field.reset(box);
+    } else {
+      auto* memo = new QPlainTextEdit(text);
+      QTextCursor c = memo->textCursor();
+      c.setPosition(12);
+      memo->setTextCursor(c);
+      change = [memo] { memo->setPlainText("cercare un vocabolo"); };
+      field.reset(drawer = memo);
+    }
+    field->setParent(form_.get());
+    field->setGeometry(250, 205, 200, 40);
+    field->show();
+    form_->activateWindow();
+    QApplication::setActiveWindow(form_.get());
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(drawer->hasFocus());
+    ASSERT_GT(QApplication::cursorFlashTime(), 0);
+    Show();
+    win::RECT b;
+    win::GetWindowRect(W(), &b);
+    const QRect cursor = drawer->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(QRect(drawer->mapToGlobal(cursor.topLeft()), cursor.size())
+                    .intersects(QRect(b.left, b.top, b.right - b.left, b.bottom - b.top)));
+    // A few blinks.
+    QTest::qWait(QApplication::cursorFlashTime() + 200);
+    EXPECT_TRUE(W()->isVisible());
+    EXPECT_FALSE(Gone());
+    change();
+    QApplication::processEvents();
+    EXPECT_TRUE(Gone());
+  }
 }
 
 TEST_F(BalloonHookTest, RealInputReachesTheHookOncePerEvent) {
