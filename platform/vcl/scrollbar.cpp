@@ -1,6 +1,7 @@
 #include "scrollbar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonValue>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,6 +49,9 @@ class ScrollBarWidget : public QScrollBar {
     QScrollBar::keyReleaseEvent(e);
     if (!e->isAutoRepeat()) EndAction();
   }
+  // The bar has no menu of its own; its "Scroll here" would move the widget
+  // past the control.
+  void contextMenuEvent(QContextMenuEvent* e) override { e->ignore(); }
   void wheelEvent(QWheelEvent* e) override {
     const QPoint d = e->angleDelta();
     control_->Wheel(d.y() ? d.y() : d.x());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -196,6 +198,31 @@ TEST_F(ScrollBarTest, TheWheelOverTheBarOrItsParentScrollsByLines) {
   panel_->SetEnabled(false);
   Wheel(panel_->Widget(), -120);
   EXPECT_TRUE(calls_.empty());
+}
+
+// The bar has no menu of its own: a right click moves nothing and shows no
+// menu (one that scrolled the widget itself would leave the thumb away from
+// the position and the handler unaware).
+TEST_F(ScrollBarTest, ARightClickShowsNoMenuAndMovesNothing) {
+  Range(0, 100, 10);
+  QScrollBar* w = bar_->Bar();
+  bool menuShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuShown = true;
+      popup->close();
+    }
+  });
+  closer.start(20);
+  const QPoint at = Part(QStyle::SC_ScrollBarAddPage).center();
+  QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+  QApplication::sendEvent(w, &e);
+  QTest::qWait(60);
+  EXPECT_FALSE(menuShown);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(bar_->Position(), 10);
+  EXPECT_EQ(w->value(), 10);
 }
 
 }  // namespace
