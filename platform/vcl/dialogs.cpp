@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "rtl/cp1252.h"
@@ -79,17 +81,51 @@ DialogAnswer RealMessageBox(const DialogRequest& r) {
   return {buttons.size() > 1 ? IDCANCEL : IDOK, {}};
 }
 
+// The existing file that a chosen name stands for, matched without regard to
+// case as every file name of the program is ("breve" with the default
+// extension "TXT" finds "breve.txt"); the name itself when none is found.
+QString ExistingFileOf(const QString& chosen) {
+  if (QFileInfo::exists(chosen)) return chosen;
+  if (const auto dos = rtl::HostToDos(chosen.toStdString()))
+    if (const auto host = rtl::ResolveDosPath(*dos)) {
+      const QString found = QString::fromStdString(*host);
+      if (QFileInfo(found).isFile()) return found;
+    }
+  return chosen;
+}
+
+// A file dialog that takes a typed name for the existing file of that name
+// in any case.
+class OpenFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1) {
+      const QString found = ExistingFileOf(files.first());
+      // The name field holds the focus, where selectFile leaves it as typed.
+      if (found != files.first()) {
+        if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) edit->setText(found);
+        else selectFile(found);
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 DialogAnswer RealOpenFile(const DialogRequest& r) {
   QString dir;
   if (!r.initialDir.empty())
     if (auto host = rtl::ResolveDosPath(r.initialDir)) dir = QString::fromStdString(*host);
-  QFileDialog dialog(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
+  OpenFileDialog dialog(QApplication::activeWindow(), Q(r.caption), dir, Q(r.filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Without ofFileMustExist the name of a file that is not there is taken too.
   dialog.setFileMode(r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(Q(r.defaultExt));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {IDCANCEL, {}};
-  const QString file = dialog.selectedFiles().first();
+  const QString file = ExistingFileOf(dialog.selectedFiles().first());
   return {IDOK, rtl::HostToDos(file.toStdString()).value_or(rtl::Utf8ToCp1252(file.toStdString()))};
 }
 

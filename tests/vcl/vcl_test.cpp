@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QDialog>
+#include <QTimer>
 #include <stdexcept>
 
+#include "rtl/dospath.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/extctrls.h"
@@ -382,4 +385,48 @@ TEST(OpenDialog, AsksForTheLayoutsExtensionAndExistingFiles) {
   EXPECT_TRUE(asked[0].fileMustExist);
   EXPECT_FALSE(asked[1].fileMustExist);
   EXPECT_EQ(dialog->FileName, "C:\\TESTO.TXT");
+}
+
+// The real dialog: a name typed without extension finds the file whose
+// extension differs from the default one only in case, as every file name of
+// the program is matched.
+TEST(OpenDialog, TypedNameFindsItsFileWhateverTheCase) {
+  QTemporaryDir dir;
+  for (const char* name : {"breve.txt", "Altro.Txt"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const auto folder = rtl::HostToDos(dir.path().toStdString());
+  ASSERT_TRUE(folder);
+  TOpenDialog dialog(nullptr);
+  dialog.Filter = "File di testo (*.TXT)|*.TXT";
+  dialog.DefaultExt = "TXT";
+  dialog.Options = {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist};
+  dialog.InitialDir = *folder;
+  SetDialogInterceptor({});
+  // Types the name and presses Enter; a dialog still open later is closed.
+  auto typeInto = [](const QString& name) {
+    QTimer::singleShot(50, [name] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      auto* edit = box->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(name);
+      // A refusal shows a message box within the key press.
+      QTimer::singleShot(500, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+      });
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+  };
+  typeInto("breve");
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, *folder + "\\breve.txt");
+  typeInto("altro");
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, *folder + "\\Altro.Txt");
+  // A name that no file has is still refused.
+  typeInto("nessuno");
+  EXPECT_FALSE(dialog.Execute());
 }
