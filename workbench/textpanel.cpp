@@ -2,6 +2,7 @@
 // counted under its level and coloured in the result pane; and the two
 // panels' bindings to the window.
 #include <QElapsedTimer>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -355,7 +356,11 @@ std::string TextFileAsCp1252(std::string bytes) {
   if (ascii || !IsValidUtf8(bytes)) return bytes;
   std::string_view text(bytes);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return rtl::Utf8ToCp1252(text);
+  // Accents written as a letter and a combining mark (as some systems save
+  // them) are composed first, so that "e" + U+0301 is "\xE9", not "e?".
+  const QString composed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                               .normalized(QString::NormalizationForm_C);
+  return rtl::Utf8ToCp1252(composed.toStdString());
 }
 
 }  // namespace zvk

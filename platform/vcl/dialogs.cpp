@@ -37,7 +37,10 @@ std::string QtFilter(const std::string& filter) {
     for (char& c : pattern)
       if (c == ';') c = ' ';
     if (!out.empty()) out += ";;";
-    out += label + " (" + pattern + ")";
+    // A label that already shows its pattern ("Testo (*.TXT)") keeps it once.
+    const std::string shown = "(" + pattern + ")";
+    const bool hasPattern = label.size() >= shown.size() && label.compare(label.size() - shown.size(), shown.size(), shown) == 0;
+    out += hasPattern ? label : label + " " + shown;
   }
   return out;
 }

@@ -379,7 +379,7 @@ TEST(OpenDialog, AsksForTheLayoutsExtensionAndExistingFiles) {
   SetDialogInterceptor({});
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].kind, DialogKind::OpenFile);
-  EXPECT_EQ(asked[0].filter, "File di testo (*.TXT) (*.TXT)");
+  EXPECT_EQ(asked[0].filter, "File di testo (*.TXT)");
   EXPECT_EQ(asked[0].defaultExt, "TXT");
   EXPECT_TRUE(asked[0].pathMustExist);
   EXPECT_TRUE(asked[0].fileMustExist);

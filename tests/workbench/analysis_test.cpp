@@ -260,7 +260,8 @@ TEST_F(AnalysisPanels, LoadedUtf8FileWithLongParagraph) {
   Front(W().PanLemmatizzatore);
   std::string words;
   while (words.size() < 2000) words += "casa di ";
-  chosen_ = WriteFile("testo utf8.txt", "\xEF\xBB\xBFperché l’amico\r\n" + words + "\n");
+  // "perché" with its accent as a combining mark, as some systems save it.
+  chosen_ = WriteFile("testo utf8.txt", "\xEF\xBB\xBFperche\xCC\x81 l’amico\r\n" + words + "\n");
   W().ButtonCarica->Click();
   ASSERT_EQ(boxes_.size(), 1u);  // the open dialog only
   EXPECT_TRUE(TextFromFile);
