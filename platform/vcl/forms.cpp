@@ -232,11 +232,26 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
+  ApplySizeLimits();
   if (windowState_ == TWindowState::wsNormal) widget_->setGeometry(left_, top_, width_, height_);
+}
+
+// A single or dialog frame is not resizable: its window's smallest and
+// largest sizes are its own while it is in its normal state.
+void TForm::ApplySizeLimits() {
+  const bool fixed = (borderStyle_ == TFormBorderStyle::bsSingle || borderStyle_ == TFormBorderStyle::bsDialog) &&
+                     windowState_ == TWindowState::wsNormal;
+  if (fixed) {
+    widget_->setFixedSize(width_, height_);
+  } else {
+    widget_->setMinimumSize(0, 0);
+    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
 }
 
 void TForm::SetWindowState(TWindowState s) {
   windowState_ = s;
+  ApplySizeLimits();
   if (!visible_) return;
   switch (s) {
     case TWindowState::wsMaximized:
@@ -272,6 +287,7 @@ void TForm::CheckMaximized() {
 void TForm::SetBorderStyle(TFormBorderStyle s) {
   if (s == borderStyle_) return;
   borderStyle_ = s;
+  ApplySizeLimits();
   ApplyWindowFlags();
 }
 

@@ -84,6 +84,7 @@ class TForm : public TControl {
 
  private:
   void ApplyWindowFlags();
+  void ApplySizeLimits();
   void CheckMaximized();
   static constexpr int kMaximizeCheckMs = 250;
   void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);

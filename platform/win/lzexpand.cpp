@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace win {
 namespace {
@@ -20,6 +21,8 @@ struct FdFile {
   int fd;
   bool failed = false;
   std::int64_t written = 0;
+  // Bytes not yet written: the expander hands them on one at a time.
+  std::string buffer;
 };
 
 struct FdSystem {
@@ -45,20 +48,33 @@ int FdRead(mspack_file* f, void* buf, int bytes) {
   }
 }
 
-int FdWrite(mspack_file* f, void* buf, int bytes) {
-  auto* file = reinterpret_cast<FdFile*>(f);
-  const char* p = static_cast<const char*>(buf);
-  int left = bytes;
+constexpr std::size_t kBufferSize = 65536;
+
+// Writes out what the buffer holds; false (and the file marked failed) when
+// the file takes it not.
+bool Flush(FdFile& file) {
+  if (file.failed) return false;
+  const char* p = file.buffer.data();
+  std::size_t left = file.buffer.size();
   while (left > 0) {
-    const ssize_t n = ::write(file->fd, p, static_cast<size_t>(left));
+    const ssize_t n = ::write(file.fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      file->failed = true;
-      return -1;
+      file.failed = true;
+      return false;
     }
     p += n;
-    left -= static_cast<int>(n);
+    left -= static_cast<std::size_t>(n);
   }
+  file.buffer.clear();
+  return true;
+}
+
+int FdWrite(mspack_file* f, void* buf, int bytes) {
+  auto* file = reinterpret_cast<FdFile*>(f);
+  if (file->failed || bytes < 0) return -1;
+  file->buffer.append(static_cast<const char*>(buf), static_cast<std::size_t>(bytes));
+  if (file->buffer.size() >= kBufferSize && !Flush(*file)) return -1;
   file->written += bytes;
   return bytes;
 }
@@ -94,7 +110,7 @@ long PlainCopy(int source, int dest) {
   for (;;) {
     const int n = FdRead(reinterpret_cast<mspack_file*>(&in), buf, sizeof buf);
     if (n < 0) return LZERROR_READ;
-    if (n == 0) return static_cast<long>(out.written);
+    if (n == 0) return Flush(out) ? static_cast<long>(out.written) : LZERROR_WRITE;
     if (FdWrite(reinterpret_cast<mspack_file*>(&out), buf, n) < 0) return LZERROR_WRITE;
   }
 }
@@ -126,7 +142,7 @@ long LZCopy(int source, int dest) {
   if (!d) return LZERROR_GLOBALLOC;
   const int rc = d->decompress(d, reinterpret_cast<const char*>(&in), reinterpret_cast<const char*>(&out));
   mspack_destroy_szdd_decompressor(d);
-  if (out.failed) return LZERROR_WRITE;
+  if (!Flush(out)) return LZERROR_WRITE;
   if (in.failed) return LZERROR_READ;
   // libmspack takes data that end early as a whole file; the header's length
   // tells a truncated file from a complete one.

@@ -151,6 +151,15 @@ TEST_F(InstallerTest, StartsOnTheDefaultFolderWithBothButtonsAndTheUninstallCapt
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A dialog frame: the user cannot make the window larger or smaller.
+TEST_F(InstallerTest, TheWindowKeepsItsSize) {
+  Create();
+  EXPECT_EQ(W().Widget()->size(), QSize(545, 214));
+  W().Widget()->resize(700, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(W().Widget()->size(), QSize(545, 214));
+}
+
 TEST_F(InstallerTest, TheFolderRuleOffersInstallingOrUninstalling) {
   fs::create_directories(home_ + "/Qdr/Zvk");
   WriteBytes(home_ + "/Qdr/Zvk/ZVK.EXE", "x");

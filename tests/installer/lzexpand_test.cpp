@@ -78,4 +78,20 @@ TEST(LzCopy, ReportsATruncatedOrDamagedCompressedFile) {
   EXPECT_EQ(win::LZCopy(-1, 1), win::LZERROR_BADINHANDLE);
 }
 
+// A destination that takes no more (a full disk) fails the copy, however
+// little of it is left to write at the end.
+TEST(LzCopy, ReportsADestinationThatCannotBeWritten) {
+  TempDir dir;
+  for (const std::string& stored : {medium::CompressSzdd(Words(300000), 'E'), medium::CompressSzdd("x", 'E'),
+                                    Random(100000, 6), std::string("y")}) {
+    WriteBytes(dir / "in", stored);
+    const int in = ::open((dir / "in").c_str(), O_RDONLY);
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(win::LZCopy(in, full), win::LZERROR_WRITE) << stored.size();
+    ::close(in);
+    ::close(full);
+  }
+}
+
 }  // namespace
