@@ -60,12 +60,20 @@ bool Serve(const std::string& socketPath, const std::function<void(const std::st
     return false;
   }
   std::vector<Client> clients;
+  // Once idle, the socket's name goes first, so that a new client starts a
+  // new server; a client that connected just before is still served.
+  bool closing = false;
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
-    const int n = ::poll(fds.data(), fds.size(), clients.empty() ? idleMs : -1);
+    const int n = ::poll(fds.data(), fds.size(), !clients.empty() ? -1 : closing ? 0 : idleMs);
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 && clients.empty()) break;
+    if (n == 0 && clients.empty()) {
+      if (closing) break;
+      ::unlink(socketPath.c_str());
+      closing = true;
+      continue;
+    }
     if (fds[0].revents & POLLIN) {
       const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd >= 0) clients.push_back({fd, {}});
@@ -87,8 +95,6 @@ bool Serve(const std::string& socketPath, const std::function<void(const std::st
       }
     }
   }
-  // Only the socket this server made is removed.
-  ::unlink(socketPath.c_str());
   ::close(listener);
   return true;
 }

@@ -138,6 +138,7 @@ TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClien
   std::filesystem::create_directories(home_ / "bin");
   std::filesystem::create_symlink(ZVK_PROGMAN, home_ / "bin/ProgMan");
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   setenv("PATH", ((home_ / "bin") + ":" + path).c_str(), 1);
   std::filesystem::create_directories(home_ / "xdg");
   ::chmod((home_ / "xdg").c_str(), 0700);
@@ -165,6 +166,7 @@ TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClien
   progman::Groups groups(Folders());
   EXPECT_TRUE(std::filesystem::exists(groups.EntryFile("Marvetti Qdr +", "Lessigrafo")));
   setenv("PATH", path.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
   for (const char* v : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LESSIGRAFO_PROGMAN_IDLE_MS"})
     unsetenv(v);
 }
