@@ -108,6 +108,44 @@ TEST(BalloonPlacement, TheScreenEdgesChooseAnotherQuadrant) {
   }
 }
 
+// A 100 x 60 balloon on a 640 x 480 screen whose first placement ends one
+// pixel inside, exactly on or one pixel beyond each edge: only beyond the
+// edge does it turn to the other side.
+TEST(BalloonPlacement, EachScreenEdgeOnItAndOnePixelEitherSide) {
+  struct Case {
+    const char* what;
+    TBalloonPosition preferred;
+    POINT cursor;
+    TBalloonPosition chosen;
+    RECT rect;
+  } cases[] = {
+      // The bottom edge, below the cursor: the window's bottom at 479, 480, 481.
+      {"bottom inside", bpBelowRight, {300, 418}, bpBelowRight, {301, 419, 401, 479}},
+      {"bottom on", bpBelowRight, {300, 419}, bpBelowRight, {301, 420, 401, 480}},
+      {"bottom beyond", bpBelowRight, {300, 420}, bpAboveRight, {300, 360, 400, 420}},
+      // The top edge, above the cursor: the window's top at 1, 0, -1.
+      {"top inside", bpAboveRight, {300, 61}, bpAboveRight, {300, 1, 400, 61}},
+      {"top on", bpAboveRight, {300, 60}, bpAboveRight, {300, 0, 400, 60}},
+      {"top beyond", bpAboveRight, {300, 59}, bpBelowRight, {301, 60, 401, 120}},
+      // The right edge, right of the cursor.
+      {"right inside", bpBelowRight, {538, 200}, bpBelowRight, {539, 201, 639, 261}},
+      {"right on", bpBelowRight, {539, 200}, bpBelowRight, {540, 201, 640, 261}},
+      {"right beyond", bpBelowRight, {540, 200}, bpBelowLeft, {440, 200, 540, 260}},
+      {"right on, above", bpAboveRight, {540, 200}, bpAboveRight, {540, 140, 640, 200}},
+      {"right beyond, above", bpAboveRight, {541, 200}, bpAboveLeft, {441, 140, 541, 200}},
+      // The left edge, left of the cursor.
+      {"left inside", bpBelowLeft, {101, 200}, bpBelowLeft, {1, 200, 101, 260}},
+      {"left on", bpBelowLeft, {100, 200}, bpBelowLeft, {0, 200, 100, 260}},
+      {"left beyond", bpBelowLeft, {99, 200}, bpBelowRight, {100, 201, 200, 261}},
+      {"left beyond, above", bpAboveLeft, {99, 200}, bpAboveRight, {99, 140, 199, 200}},
+  };
+  for (const Case& c : cases) {
+    const Placement p = PlaceBalloon(c.preferred, c.cursor, 100, 60, 640, 480);
+    EXPECT_EQ(p.position, c.chosen) << c.what;
+    EXPECT_EQ(p.rect, c.rect) << c.what;
+  }
+}
+
 TEST(BalloonPlacement, SplitAndJoinPositions) {
   for (int v = 0; v < 2; ++v)
     for (int h = 0; h < 2; ++h) {

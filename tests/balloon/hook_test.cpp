@@ -140,6 +140,59 @@ TEST_F(BalloonHookTest, ARepaintBeneathTakesItAwayOneThatOnlyTouchesDoesNot) {
   EXPECT_TRUE(Gone());
 }
 
+// Repaints of the window beneath that touch each edge of the balloon's window
+// rectangle leave it; the same rectangles one pixel further in take it away.
+TEST_F(BalloonHookTest, ARepaintTouchingEachEdgeLeavesItOnePixelOverTakesItAway) {
+  win::RECT b;
+  win::GetWindowRect(W(), &b);
+  struct Case {
+    const char* edge;
+    QRect touching, overlapping;
+  } cases[] = {
+      {"left", QRect(b.left - 10, b.top + 5, 10, 5), QRect(b.left - 10, b.top + 5, 11, 5)},
+      {"right", QRect(b.right, b.top + 5, 10, 5), QRect(b.right - 1, b.top + 5, 10, 5)},
+      {"top", QRect(b.left + 5, b.top - 10, 5, 10), QRect(b.left + 5, b.top - 10, 5, 11)},
+      {"bottom", QRect(b.left + 5, b.bottom, 5, 10), QRect(b.left + 5, b.bottom - 1, 5, 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    form_->repaint(c.touching);
+    EXPECT_FALSE(Gone());
+    form_->repaint(c.overlapping);
+    EXPECT_TRUE(Gone());
+    Show();
+  }
+  // A paint message without an update region meets nothing.
+  Send(win::WM_PAINT);
+  EXPECT_FALSE(Gone());
+}
+
+// A child window's update rectangle is in its own coordinates: it is taken
+// to the screen, both corners, before it is compared with the balloon.
+TEST_F(BalloonHookTest, AChildsRepaintIsComparedOnTheScreen) {
+  win::RECT b;
+  win::GetWindowRect(W(), &b);
+  // Opaque, so that the form does not paint beneath it.
+  auto* child = new QWidget(form_.get());
+  child->setAttribute(Qt::WA_OpaquePaintEvent);
+  child->setGeometry(b.right, b.top, 30, 30);  // beside the balloon
+  child->show();
+  QApplication::processEvents();
+  child->repaint();
+  EXPECT_FALSE(Gone());
+  // Its top-left pixel under the balloon's bottom-right one.
+  child->move(b.right - 1, b.bottom - 1);
+  QApplication::processEvents();
+  child->repaint(QRect(0, 0, 1, 1));
+  EXPECT_TRUE(Gone());
+  Show();
+  // Its bottom-right pixel under the balloon's top-left one.
+  child->move(b.left - 29, b.top - 29);
+  QApplication::processEvents();
+  child->repaint(QRect(29, 29, 1, 1));
+  EXPECT_TRUE(Gone());
+}
+
 // The text cursor of a field under the balloon blinks by itself: the
 // system draws it without a paint of the field, so it leaves the balloon in
 // place; a change of the field's text is a repaint beneath. The fields: a

@@ -106,6 +106,39 @@ TEST_F(BalloonWindowTest, EdgesOfTheScreenChooseTheQuadrantAndTheNextShowingStar
   EXPECT_EQ(hint_->Position(), bpBelowRight);
 }
 
+// The placement tests take the window's own size, as it stands after the
+// font was chosen, and the screen's: the cursor put so that the balloon ends
+// on each edge of the 640 x 480 screen, or one pixel beyond it.
+TEST_F(BalloonWindowTest, TheBalloonEndingOnAScreenEdgeStaysBeyondItTurns) {
+  Activate();
+  const int w = W()->width(), h = W()->height();
+  ASSERT_LT(w, 320);
+  struct Case {
+    const char* what;
+    TBalloonPosition preferred;
+    QPoint cursor;
+    TBalloonPosition chosen;
+    QPoint topLeft;
+  } cases[] = {
+      {"bottom on", bpBelowRight, {300, 479 - h}, bpBelowRight, {301, 480 - h}},
+      {"bottom beyond", bpBelowRight, {300, 480 - h}, bpAboveRight, {300, 480 - 2 * h}},
+      {"right on", bpBelowRight, {639 - w, 200}, bpBelowRight, {640 - w, 201}},
+      {"right beyond", bpBelowRight, {640 - w, 200}, bpBelowLeft, {640 - 2 * w, 200}},
+      {"top on", bpAboveLeft, {300, h}, bpAboveLeft, {300 - w, 0}},
+      {"top beyond", bpAboveLeft, {300, h - 1}, bpBelowLeft, {300 - w, h - 1}},
+      {"left on", bpAboveLeft, {w, 300}, bpAboveLeft, {0, 300 - h}},
+      {"left beyond", bpAboveLeft, {w - 1, 300}, bpAboveRight, {w - 1, 300 - h}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hint_->SetPosition(c.preferred);
+    Activate(c.cursor);
+    EXPECT_EQ(W()->size(), QSize(w, h));
+    EXPECT_EQ(W()->CurrentPosition(), c.chosen);
+    EXPECT_EQ(W()->pos(), c.topLeft);
+  }
+}
+
 TEST_F(BalloonWindowTest, CustomAndSystemStyles) {
   hint_->SetStyle(hsCustom);
   hint_->SetColor(vcl::clYellow);
@@ -210,12 +243,15 @@ TEST_F(BalloonWindowTest, NoBalloonWhileAButtonIsHeldWhenSoAsked) {
   hint_->SetOperation(boNoShowMouseDown);
   QWindow* window = form_->Widget()->windowHandle();
   ASSERT_NE(window, nullptr);
-  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(50, 50));
-  ASSERT_TRUE(IsMouseButtonDown());
-  Activate();
-  EXPECT_FALSE(W()->isVisible());
-  EXPECT_EQ(BalloonHook, 0u);
-  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(50, 50));
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    QTest::mousePress(window, button, {}, QPoint(50, 50));
+    ASSERT_TRUE(IsMouseButtonDown());
+    Activate();
+    EXPECT_FALSE(W()->isVisible());
+    EXPECT_EQ(BalloonHook, 0u);
+    QTest::mouseRelease(window, button, {}, QPoint(50, 50));
+  }
   ASSERT_FALSE(IsMouseButtonDown());
   Activate();
   EXPECT_TRUE(W()->isVisible());

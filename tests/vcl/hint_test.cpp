@@ -155,6 +155,45 @@ TEST_F(Hints, NoHintWhileShowHintIsOff) {
   EXPECT_EQ(Application()->HintWindow(), nullptr);
 }
 
+// A control that asks for hints but has no hint text, nor a parent with one:
+// no hint window is shown, and none is asked to show anything; with a text
+// it shows. A text emptied during the pause shows nothing either.
+TEST_F(Hints, AnEmptyHintShowsNoWindowANonEmptyOneDoes) {
+  Application()->SetShowHint(false);
+  Application()->HintWindowClass = THintWindowClass::Of<SpyHintWindow>();
+  Application()->SetShowHint(true);
+  SpyHintWindow::shown.clear();
+  TForm other(nullptr);
+  other.SetBounds(0, 250, 200, 100);
+  auto* blank = new TLabel(&other, &other);
+  blank->AutoSize = false;
+  blank->SetBounds(10, 10, 150, 60);
+  blank->SetShowHint(true);
+  other.ShowForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(other.Widget()));
+  ASSERT_TRUE(blank->EffectiveShowHint());
+
+  Rest(blank, {20, 20});
+  QTest::qWait(4 * kPause);
+  EXPECT_FALSE(HintShowing());
+  EXPECT_TRUE(SpyHintWindow::shown.empty());
+
+  Away();
+  blank->SetHint("Pieno");
+  Rest(blank, {21, 20});
+  ASSERT_TRUE(WaitUntil(HintShowing));
+  EXPECT_EQ(HintText(), "Pieno");
+  EXPECT_EQ(SpyHintWindow::shown.size(), 1u);
+
+  Away();
+  Application()->SetHintPause(200);
+  Rest(blank, {22, 20});
+  blank->SetHint("");
+  QTest::qWait(400);
+  EXPECT_FALSE(HintShowing());
+  EXPECT_EQ(SpyHintWindow::shown.size(), 1u);
+}
+
 TEST_F(Hints, ParentShowHintAndTheParentsHintText) {
   // The label's ShowHint comes from the panel.
   EXPECT_TRUE(label_->ParentShowHint());

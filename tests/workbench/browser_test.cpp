@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -271,6 +272,110 @@ TEST_F(Browser, ScrollingKeepsTheWindowInRange) {
   }
 }
 
+// While an arrow, a page or the thumb is still held, before the end of
+// scroll: each limit of the window and of the thumb on it and one step to
+// either side. The end of scroll then puts the window on the thumb.
+TEST_F(Browser, ClampsWhileAnActionIsHeldOnAndBesideEachLimit) {
+  struct Case {
+    int start;  // the window's top, set by a whole thumb action before
+    vcl::TScrollCode code;
+    int thumbArg;  // for scTrack
+    int top;       // WindowTop while held
+    int thumb;     // the thumb while held
+  };
+  struct List {
+    int n;
+    std::vector<Case> cases;
+  } lists[] = {
+      // N = 20: WindowTop from -7 to 12 (N - 8), the thumb up to 13 (N - 7).
+      {20,
+       {{-7, vcl::scLineUp, 0, -7, -7},
+        {-6, vcl::scLineUp, 0, -7, -7},
+        {-5, vcl::scLineUp, 0, -6, -6},
+        {7, vcl::scPageUp, 0, -7, -7},
+        {8, vcl::scPageUp, 0, -7, -7},
+        {9, vcl::scPageUp, 0, -6, -6},
+        {11, vcl::scLineDown, 0, 12, 12},
+        {12, vcl::scLineDown, 0, 12, 13},
+        {13, vcl::scLineDown, 0, 12, 13},
+        {-4, vcl::scPageDown, 0, 11, 11},
+        {-3, vcl::scPageDown, 0, 12, 12},
+        {-2, vcl::scPageDown, 0, 12, 13},
+        {0, vcl::scTrack, -7, -7, -7},
+        {0, vcl::scTrack, -6, -6, -6},
+        {0, vcl::scTrack, 12, 12, 12},
+        {0, vcl::scTrack, 13, 12, 13},
+        {0, vcl::scTrack, 14, 12, 13},
+        {0, vcl::scTrack, 26, 12, 13},
+        {0, vcl::scBottom, 0, 12, 13},
+        {5, vcl::scTop, 0, -7, -7}}},
+      // N = 1: both limits of the window at -7, the thumb's at -6.
+      {1,
+       {{-7, vcl::scLineDown, 0, -7, -6},
+        {-7, vcl::scLineUp, 0, -7, -7},
+        {-7, vcl::scPageDown, 0, -7, -6},
+        {-7, vcl::scTrack, 7, -7, -6},
+        {-7, vcl::scBottom, 0, -7, -6}}},
+  };
+  for (const List& list : lists) {
+    SCOPED_TRACE("N = " + std::to_string(list.n));
+    Start(Numbered(list.n));
+    W().Button2Click(nullptr);
+    auto expectWindow = [&](int top) {
+      std::vector<std::string> want;
+      for (int k = 1; k <= kBrowserLines; ++k) {
+        const int p = top + k - 1;
+        std::string name = std::to_string(p + 1);
+        want.push_back(p < 0 || p >= list.n ? "" : "w" + std::string(3 - name.size(), '0') + name);
+      }
+      EXPECT_EQ(Lemmas(), want);
+      EXPECT_EQ(WindowTop, top);
+      EXPECT_EQ(WindowBottom, top + 14);
+    };
+    for (const Case& c : list.cases) {
+      SCOPED_TRACE("from " + std::to_string(c.start) + ", code " + std::to_string(c.code) + " " +
+                   std::to_string(c.thumbArg));
+      W().ScrollZvk->UserScroll(vcl::scPosition, c.start);
+      ASSERT_EQ(WindowTop, std::min(c.start, list.n - 8));
+      W().ScrollZvk->Notify(c.code, c.thumbArg);
+      expectWindow(c.top);
+      EXPECT_EQ(Thumb(), c.thumb);
+      W().ScrollZvk->Notify(vcl::scEndScroll);
+      expectWindow(std::min(c.thumb, list.n - 8));
+      EXPECT_EQ(Thumb(), c.thumb);
+    }
+    window_.reset();
+    FPrincipale = nullptr;
+    ResetDataFiles();
+  }
+}
+
+// A read that fails part-way leaves the entries read so far in the window,
+// while the lines still show the window before the move.
+TEST_F(Browser, AFailingReadKeepsThePreviousWindowOnTheLines) {
+  Start(Numbered(20));
+  // The file holds fewer records than were counted at start-up.
+  std::vector<Entry> ten = Numbered(10);
+  WriteVocabulary(ten);
+  W().Button2Click(nullptr);
+  const std::vector<std::string> before = Window({"w001", "w002", "w003", "w004", "w005", "w006", "w007", "w008"}, 7);
+  ASSERT_EQ(Lemmas(), before);
+  ASSERT_TRUE(boxes_.empty());
+  // Positions 8 .. 22: records 9 and 10 are there, 11 is not.
+  W().ScrollZvk->Notify(vcl::scPageDown);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Read beyond end of file.");
+  EXPECT_EQ(boxes_[0].caption, kApplicationTitle);
+  EXPECT_EQ(WindowTop, 8);
+  EXPECT_EQ(BrowserWindow[0].FLemma.str(), "w009");
+  EXPECT_EQ(BrowserWindow[1].FLemma.str(), "w010");
+  for (int k = 2; k < 7; ++k) EXPECT_EQ(BrowserWindow[k].FLemma.str(), "") << k;
+  for (int k = 7; k < kBrowserLines; ++k) EXPECT_EQ(BrowserWindow[k].FLemma.str(), before[k]) << k;
+  EXPECT_EQ(Lemmas(), before);
+  // The thumb stays where it was.
+  EXPECT_EQ(Thumb(), -7);
+}
+
 TEST_F(Browser, FiveEntriesStandBetweenBlankLines) {
   Start(Numbered(5));
   W().Button2Click(nullptr);
@@ -333,6 +438,11 @@ TEST_F(Browser, SearchCentresTheFoundOrTheNearestEntry) {
       {"dado", "dado", "-esimo", 4, true},                                          // between two entries
       {"zuppa", "zuppa", "zucca", 7, true},                                         // after every entry
       {"mila", "mila", "-mila", 6, false},
+      // The list's ends: the first and the last entry, and the words just
+      // before and just after them.
+      {"abete", "abete", "abete", 1, false},     {"abet", "abet", "abete", 1, true},
+      {"zucca", "zucca", "zucca", 7, false},     {"zucc", "zucc", "zucca", 7, true},
+      {"zuccaa", "zuccaa", "zucca", 7, true},
   };
   Start(kSeven);
   W().Button2Click(nullptr);
@@ -366,6 +476,21 @@ TEST_F(Browser, SearchCentresTheFoundOrTheNearestEntry) {
       EXPECT_EQ(atBox[0].centre, c.centre);
       EXPECT_EQ(atBox[0].thumb, -7);
     }
+  }
+}
+
+// With one entry, every search ends on it: found, before it or after it.
+TEST_F(Browser, AOneEntryListCentresItsEntryForEverySearch) {
+  Start({{"F", "casa", "s.f.", ""}});
+  W().Button2Click(nullptr);
+  for (const auto& [typed, notFound] : {std::pair{"casa", false}, {"a", true}, {"zz", true}, {"cas", true}}) {
+    SCOPED_TRACE(typed);
+    boxes_.clear();
+    Search(typed);
+    EXPECT_EQ(Lemmas(), Window({"casa"}, 7));
+    EXPECT_EQ(WindowTop, -7);
+    EXPECT_EQ(Thumb(), -7);
+    EXPECT_EQ(boxes_.size(), notFound ? 1u : 0u);
   }
 }
 

@@ -20,10 +20,13 @@ namespace {
 class Sections : public WindowTest {
  protected:
   // A started window after its title: the opening panel and the menu bar in
-  // front.
-  void Start() {
+  // front. The vocabulary list is empty, or the test lexicon's.
+  void Start(bool withVocabulary = false) {
     WriteDataFiles();
     std::ofstream(folder_ / "vuoto.txt", std::ios::binary);
+    if (withVocabulary)
+      std::filesystem::copy_file(ZVK_TEST_DATA_DIR "/Zvk.qdx", folder_ / "Zvk.qdx",
+                                 std::filesystem::copy_options::overwrite_existing);
     Create();
     Show();
     RunTitle();
@@ -157,16 +160,52 @@ TEST_F(Sections, TheBrowserLabelOpensTheStartOfTheListEveryTime) {
   EXPECT_EQ(W().EditZvk->Text(), "parlare");
 }
 
+// The menu click's steps up to the failing opening stand: the labels, the
+// panels, the cleared outline; the lines and the scroll bar keep the state
+// they had, hidden before a first opening, else showing the last window.
 TEST_F(Sections, AFailingBrowserOpeningLeavesTheBrowserInFront) {
-  Start();
-  std::filesystem::remove(folder_ / "Zvk.qdx");
-  W().LabZvk->Click();
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "File not found.");
-  EXPECT_EQ(FrontSection(), W().PanZvk);
-  EXPECT_TRUE(W().PanZvk->Enabled());
-  EXPECT_EQ(W().LabZvk->Font().Color, vcl::clYellow);
-  EXPECT_FALSE(W().ScrollZvk->Visible());
+  for (bool openedBefore : {false, true}) {
+    SCOPED_TRACE(openedBefore ? "after an opening" : "before any opening");
+    Start(true);
+    std::vector<std::string> lines(kBrowserLines);
+    if (openedBefore) {
+      W().LabZvk->Click();
+      W().ScrollZvk->UserScroll(vcl::scLineDown);
+      for (int k = 0; k < kBrowserLines; ++k) lines[k] = W().LabVoc[k]->Caption();
+      W().LabAnalizza->Click();
+    }
+    W().ListaParole->AddChild(0, "casa");
+    std::filesystem::remove(folder_ / "Zvk.qdx");
+    const int top = WindowTop, thumb = W().ScrollZvk->Position();
+    W().LabZvk->Click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "File not found.");
+    EXPECT_EQ(FrontSection(), W().PanZvk);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(MenuLabels()[i]->Font().Color, i == 1 ? vcl::clYellow : vcl::clWhite) << i;
+      EXPECT_EQ(SectionPanels()[i]->Enabled(), i == 1) << i;
+    }
+    EXPECT_FALSE(W().PanSiglaApri->Visible());
+    EXPECT_FALSE(W().PanSiglaApri->Enabled());
+    EXPECT_FALSE(W().PanSiglaChiudi->Enabled());
+    EXPECT_TRUE(W().LabelUsiamo->Visible());
+    EXPECT_EQ(W().ListaParole->ItemCount(), 0);
+    EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+    EXPECT_EQ(W().ScrollZvk->Visible(), openedBefore);
+    EXPECT_EQ(WindowTop, top);
+    EXPECT_EQ(W().ScrollZvk->Position(), thumb);
+    if (openedBefore) {
+      EXPECT_EQ(top, -6);
+    }
+    for (int k = 0; k < kBrowserLines; ++k) {
+      EXPECT_EQ(W().LabVoc[k]->Visible(), openedBefore) << k;
+      EXPECT_EQ(W().LabVoc[k]->Caption(), lines[k]) << k;
+    }
+    window_.reset();
+    FPrincipale = nullptr;
+    ResetDataFiles();
+    boxes_.clear();
+  }
 }
 
 TEST_F(Sections, TheWordSectionClearsTheResultTheAppendixLeavesIt) {
@@ -366,18 +405,43 @@ TEST_F(TextSection, EveryReturnStartsAgainUntilAnAnalysisIsShown) {
   EXPECT_TRUE(boxes_.size() == 1 && boxes_[0].kind == vcl::DialogKind::OpenFile);
 }
 
+// Steps 1 to 4 of the reset stand when the empty file cannot be opened: the
+// outline is cleared, the loaded text forgotten, the result pane hidden and
+// blank, the typing pane back; the keyword list, which the blanking would have
+// cleared after the opening, stays as it was.
 TEST_F(TextSection, AMissingEmptyFileEndsTheResetWithTheResultPaneHidden) {
   StartWithLexicon();
+  W().LabLemmatizzatore->Click();
+  W().ButtonCarica->Click();
+  ASSERT_TRUE(TextFromFile);
+  ASSERT_TRUE(W().FinestraTestoCarica->Visible());
+  {
+    vcl::TFileStream text(rtl::HostToDos((folder_ / "testo.txt").string()).value());
+    W().FinestraRisultatoTesto->LoadFromStream(text);
+  }
+  W().FinestraRisultatoTesto->Keywords().Add("casa", vcl::TKeywordAttributes{2, 0, 1, vcl::clWhite, 0x008000});
   W().FinestraRisultatoTesto->Show();
+  W().ListaParole->AddChild(0, "casa");
+  W().LabAppendice->Click();
   std::filesystem::remove(folder_ / "vuoto.txt");
+  boxes_.clear();
   W().LabLemmatizzatore->Click();
   // The typing pane reports its clear and its prompt line, then the reset's
   // own blanking fails: three messages, all naming the file.
   ASSERT_EQ(boxes_.size(), 3u);
   for (const auto& b : boxes_) EXPECT_EQ(b.text, "Cannot open file " + CurrentFolder.str() + "\\vuoto.txt.");
   EXPECT_EQ(FrontSection(), W().PanLemmatizzatore);
-  EXPECT_TRUE(W().PanLemmatizzatore->Enabled());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(MenuLabels()[i]->Font().Color, i == 3 ? vcl::clYellow : vcl::clWhite) << i;
+    EXPECT_EQ(SectionPanels()[i]->Enabled(), i == 3) << i;
+  }
+  EXPECT_TRUE(W().LabelUsiamo->Visible());
+  EXPECT_EQ(W().ListaParole->ItemCount(), 0);
   ExpectTypingPane();
+  EXPECT_TRUE(W().FinestraRisultatoTesto->Editor()->toPlainText().isEmpty());
+  EXPECT_EQ(W().FinestraRisultatoTesto->Keywords().Count(), 1);
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+  EXPECT_FALSE(AnalysisDone);
 }
 
 }  // namespace
