@@ -147,6 +147,33 @@ TEST_F(AnalysisPanels, WordAnalysisShowsTheLookupsLines) {
   EXPECT_EQ(History(), (Strings{"   ", "xyzzy", "dimmi", "  casa "}));
 }
 
+// The word panel reads a word as the text analysis does: the typographic
+// apostrophes ’ and ‘ are the apostrophe. The field and the history keep what
+// was typed.
+TEST_F(AnalysisPanels, WordPanelReadsTypographicApostrophes) {
+  Front(W().PanAnalizza);
+  const struct {
+    const char* typed;
+    Strings tree;
+  } cases[] = {
+      {"perche'", {"perche'", "  «perché» (F), cong., invar."}},
+      {"Perche’", {"perche'", "  «perché» (F), cong., invar."}},
+      {" perche‘ ", {"perche'", "  «perché» (F), cong., invar."}},
+      {"‘casa’", {"'casa'", "  Non conosco «'casa'»"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Analyse(c.typed);
+    EXPECT_EQ(Tree(), c.tree);
+  }
+  EXPECT_EQ(U8(W().FormaDaLemmatizzare->Text()), "‘casa’");
+  EXPECT_EQ(History(), (Strings{"‘casa’", " perche‘ ", "perche’", "perche'"}));
+  // Through Enter as through the button.
+  W().FormaDaLemmatizzare->SetText(Cp("PERCHE’"));
+  Enter();
+  EXPECT_EQ(Tree(), (Strings{"perche'", "  «perché» (F), cong., invar."}));
+}
+
 TEST_F(AnalysisPanels, WordLengthAndPlaceholder) {
   Front(W().PanAnalizza);
   const std::string w29(29, 'a'), w30(30, 'a');
