@@ -2,6 +2,7 @@
 // and its analyses shown in the outline ListaParole.
 #include "analysis.h"
 #include "lexicon/lookup.h"
+#include "lexicon/textanalysis.h"
 #include "rtl/cp1252.h"
 #include "uprinc.h"
 #include "vcl/keys.h"
@@ -30,7 +31,9 @@ void TFPrincipale::Button4Click(vcl::TComponent*) {
     history.Move(history.Count() - 1, 0);
     while (history.Count() > 20) history.Delete(history.Count() - 1);
   }
-  const std::string word = TrimBlanks(text);
+  // The word is read as the text analysis reads one: ‘ and ’ are apostrophes.
+  std::string word = TrimBlanks(text);
+  for (char& c : word) c = static_cast<char>(AsApostrophe(static_cast<unsigned char>(c)));
   Lookup.ParentItem = ListaParole->Add(0, word);
   LookupWord(word);
   // The top item is the last item but for the lines added under it.

@@ -25,6 +25,7 @@
 
 #include "lexicon/datafiles.h"
 #include "lexicon/lookup.h"
+#include "lexicon/textanalysis.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
 #include "rtl/ioerror.h"
@@ -61,20 +62,12 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-// Lower case in code page 1252, with the typographic apostrophe as "'".
+// Lower case in code page 1252, with the typographic apostrophes as "'", as
+// the workbench reads a word.
 std::string Normalise(const std::string& utf8) {
-  static constexpr std::string_view kQuote = "\xE2\x80\x99";
-  std::string s;
-  s.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    if (utf8.compare(i, kQuote.size(), kQuote) == 0) {
-      s += '\'';
-      i += kQuote.size();
-    } else {
-      s += utf8[i++];
-    }
-  }
-  return rtl::AnsiLowerCase(rtl::Utf8ToCp1252(s));
+  std::string s = rtl::AnsiLowerCase(rtl::Utf8ToCp1252(utf8));
+  for (char& c : s) c = static_cast<char>(zvk::AsApostrophe(static_cast<unsigned char>(c)));
+  return s;
 }
 
 std::vector<Token> ReadTreebank(const std::string& path) {

@@ -156,6 +156,33 @@ TEST_F(ShippedLexicon, WordsAreAnalysedToTheirHeadwords) {
   }
 }
 
+// Pronoun forms that stand as a word of their own in a text: the clitic pairs
+// ("glielo do", "se ne va"), which the enclitic split never reaches since no
+// host word precedes them, and feminine pronouns. Each gives the lines of the
+// headwords it is made of and a level in text mode.
+TEST_F(ShippedLexicon, PronounFormsWrittenOnTheirOwn) {
+  struct Case {
+    const char* word;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"glielo", {"«gli» (F), pron., inv.", "«lo» (F), pron., m.sg."}},
+      {"gliela", {"«gli» (F), pron., inv.", "«la» (F), pron., f.sg."}},
+      {"glieli", {"«gli» (F), pron., inv.", "«li» (F), pron., m.pl."}},
+      {"gliele", {"«gli» (F), pron., inv.", "«le» (F), pron., f.pl."}},
+      {"gliene", {"«gli» (F), pron., inv.", "«ne» (F), pron., inv."}},
+      {"gliel'", {"«gli» (F), pron., inv.", "«la» (F), pron., el.", "«lo» (F), pron., el."}},
+      {"se", {"«se» (F), cong., inv.", "«si» (F), pron., inv."}},
+      {"ognuna", {"«ognuno» (F), pron., f.sg."}},
+      {"qualcuna", {"«qualcuno» (F), pron., f.sg."}},
+      {"colei", {"«colui» (F), pron., f.sg."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Analyse(c.word), c.lines) << c.word;
+    EXPECT_EQ(zvk::TextModeLevel(rtl::Utf8ToCp1252(c.word)).str(), "F") << c.word;
+  }
+}
+
 TEST_F(ShippedLexicon, HomographsAndLocutionsAreSeparateHeadwords) {
   // pesca: the fish-catching sense and the fruit, of different levels
   int pesca = 0;

@@ -122,6 +122,120 @@ std::map<std::string, std::string> Sources(const std::string& forms, const std::
           {"hosts.tsv", "1\n4\n"}};
 }
 
+// The host tests of the split: only verb forms with a host code, and the
+// record "ecco" of category 7 in the test of a whole stem, carry an enclitic;
+// the search of the form itself takes records of every category. ("casa" has
+// form code 1, which is a host code: its category alone keeps it out.)
+TEST(LookupHosts, OnlyVerbHostFormsAndEccoHostAnEnclitic) {
+  auto tables = Sources(
+      "parla\t1\t15\t4\nparla\t1\t15\t2\nparlare\t1\t15\t1\ncasa\t2\t1\t1\necco\t3\t7\t1\n"
+      "ecco\t5\t3\t1\necce\t4\t7\t1\n",
+      "mi\nlo\n", "1\tparlare\tF\t1\n2\tcasa\tF\t2\n3\tecco\tF\t2\n4\tecce\tD\t2\n5\tecco\tU\t2\n");
+  tables["formdescs.tsv"] += "1\t2\tind.pr.3s\n";
+  const std::vector<LookupCase> hosting = {
+      // A vowel stem: the verb's host form, not its other form.
+      {"parlami", true, {"«parlare» (F), verbo, imper.2s"}, false, false, "F"},
+      // The form itself: every record, whatever its code.
+      {"parla", true, {"«parlare» (F), verbo, imper.2s", "«parlare» (F), verbo, ind.pr.3s"}, true, false, "F"},
+      // A completed stem: the first and the last host code of the table match.
+      {"parlarmi", true, {"«parlare» (F), verbo, inf."}, false, false, "F"},
+      // A noun with a host code hosts nothing, as a stem or completed.
+      {"casami", true, {}, false, false, "?"},
+      {"casmi", true, {}, false, false, "?"},
+      {"casa", true, {"«casa» (F), nome, sing."}, true, false, "F"},
+      // "ecco" of category 7 hosts; "ecco" of another category does not, nor
+      // another word of category 7.
+      {"eccomi", true, {"«ecco» (F), nome, sing."}, false, false, "F"},
+      {"eccolo", false, {}, false, false, "F"},
+      {"eccemi", true, {}, false, false, "?"},
+      {"ecce", true, {"«ecce» (D), nome, sing."}, true, false, "D"},
+      // A completed stem has no "ecco" case: "ecc" + o is not tried for it.
+      {"ecclo", true, {}, false, false, "?"},
+  };
+  {
+    fixture::CompiledLexicon lexicon(tables);
+    RunCases(hosting);
+  }
+  // An empty host table matches no verb form; "ecco" needs none.
+  tables["hosts.tsv"] = "";
+  fixture::CompiledLexicon lexicon(tables);
+  RunCases({
+      {"parlami", true, {}, false, false, "?"},
+      {"parlarmi", true, {}, false, false, "?"},
+      {"eccomi", true, {"«ecco» (F), nome, sing."}, false, false, "F"},
+  });
+}
+
+// A stem that ends in a consonant is completed with each of a, e, i, o, in
+// this order, each finding its own verb (u is not tried); a stem before a
+// doubled consonant ends in the accented form of its vowel.
+TEST(LookupHosts, EachCompletionVowelAndEachAccentedFormFindsItsVerb) {
+  fixture::CompiledLexicon lexicon(Sources(
+      "parla\t1\t15\t4\nparla\t6\t15\t4\nparle\t2\t15\t4\nparli\t3\t15\t4\nparlo\t4\t15\t4\n"
+      "parlu\t5\t15\t4\ndà\t1\t15\t4\ndé\t2\t15\t4\ndì\t3\t15\t4\ndò\t4\t15\t4\nzeta\t7\t1\t1\n",
+      "mi\n",
+      "1\tverbo in a\tF\t1\n2\tverbo in e\tF\t1\n3\tverbo in i\tU\t1\n4\tverbo in o\tD\t1\n"
+      "5\tverbo in u\tD\t1\n6\taltro in a\tU\t1\n7\tzeta\tF\t2\n"));
+  RunCases({
+      {"parlmi", true,
+       {"«verbo in a» (F), verbo, imper.2s", "«altro in a» (U), verbo, imper.2s", "«verbo in e» (F), verbo, imper.2s",
+        "«verbo in i» (U), verbo, imper.2s", "«verbo in o» (D), verbo, imper.2s"},
+       false, false, "D"},
+      {"dammi", true, {"«verbo in a» (F), verbo, imper.2s"}, false, false, "F"},
+      {"demmi", true, {"«verbo in e» (F), verbo, imper.2s"}, false, false, "F"},
+      {"dimmi", true, {"«verbo in i» (U), verbo, imper.2s"}, false, false, "U"},
+      {"dommi", true, {"«verbo in o» (D), verbo, imper.2s"}, false, false, "D"},
+  });
+}
+
+// The endings tried by word length: none up to 4 letters, the last 2 at 5,
+// 2 and 3 at 6, 2 to 5 from 7 on, never 6. Each word below is "fa" or "fai"
+// (host forms) followed by one ending of the table.
+TEST(LookupHosts, EndingsTriedByWordLength) {
+  fixture::CompiledLexicon lexicon(Sources(
+      "fa\t1\t15\t4\nfai\t1\t15\t4\nda\t1\t15\t4\nfailo\t2\t1\t1\nfailo.\t3\t1\t1\n",
+      "lo\nelo\nmelo\nmmelo\nne\ngliene\n", "1\tfare\tF\t1\n2\tfailo\tU\t2\n3\tabbreviazione\tD\t2\n"));
+  RunCases({
+      {"falo", true, {}, false, false, "?"},
+      {"faelo", true, {}, false, false, "?"},
+      // Split, then the form, then the form with "."; text mode takes the
+      // level of the last.
+      {"failo", true, {"«fare» (F), verbo, imper.2s", "«failo» (U), nome, sing.", "«abbreviazione» (D), nome, sing."},
+       true, true, "D"},
+      {"failo", false, {}, true, true, "D"},
+      {"famelo", true, {}, false, false, "?"},
+      {"faielo", true, {"«fare» (F), verbo, imper.2s"}, false, false, "F"},
+      {"faimelo", true, {"«fare» (F), verbo, imper.2s"}, false, false, "F"},
+      {"fammelo", true, {"«fare» (F), verbo, imper.2s"}, false, false, "F"},
+      {"dagliene", true, {}, false, false, "?"},
+  });
+}
+
+// The "." search looks in the forms file of the word's length plus one: a
+// word of 7, 10 or 14 letters finds its "." form in the next file, one of 29
+// finds it among the forms of 30; the empty word finds ".".
+TEST(LookupEnds, FullStopFormsAcrossTheFormsFiles) {
+  const std::string letters = "abbreviazionedellaparolachesta";
+  ASSERT_EQ(letters.size(), 30u);
+  std::string forms = ".\t2\t14\t1\n";
+  for (std::size_t n : {7, 10, 14, 29}) forms += letters.substr(0, n) + ".\t2\t14\t1\n";
+  fixture::CompiledLexicon lexicon(Sources(forms + "zz\t1\t1\t1\nzzzzzzzzzz\t1\t1\t1\nzzzzzzzzzzzzzz\t1\t1\t1\n"
+                                                   "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\t1\t1\t1\n",
+                                           "lo\n", "1\tparlare\tF\t1\n2\tabbreviazione\tD\t2\n"));
+  // On each length, and one letter more or less (no "." form there).
+  std::vector<std::string> words;
+  for (std::size_t n : {7, 10, 14, 29, 6, 8, 11, 15, 28}) words.push_back(letters.substr(0, n));
+  std::vector<LookupCase> cases;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i < 4)
+      cases.push_back({words[i].c_str(), true, {"«abbreviazione» (D), nome, sing."}, false, true, "D"});
+    else
+      cases.push_back({words[i].c_str(), true, {}, false, false, "?"});
+  }
+  cases.push_back({"", true, {"«abbreviazione» (D), nome, sing."}, false, true, "D"});
+  RunCases(cases);
+}
+
 TEST(LookupEnds, EndOfFileCases) {
   // "parlare" is the last record of Forme07.qdx, "zoologo." of Forme10.qdx.
   fixture::CompiledLexicon lexicon(Sources(

@@ -147,6 +147,33 @@ TEST_F(AnalysisPanels, WordAnalysisShowsTheLookupsLines) {
   EXPECT_EQ(History(), (Strings{"   ", "xyzzy", "dimmi", "  casa "}));
 }
 
+// The word panel reads a word as the text analysis does: the typographic
+// apostrophes ’ and ‘ are the apostrophe. The field and the history keep what
+// was typed.
+TEST_F(AnalysisPanels, WordPanelReadsTypographicApostrophes) {
+  Front(W().PanAnalizza);
+  const struct {
+    const char* typed;
+    Strings tree;
+  } cases[] = {
+      {"perche'", {"perche'", "  «perché» (F), cong., invar."}},
+      {"Perche’", {"perche'", "  «perché» (F), cong., invar."}},
+      {" perche‘ ", {"perche'", "  «perché» (F), cong., invar."}},
+      {"‘casa’", {"'casa'", "  Non conosco «'casa'»"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Analyse(c.typed);
+    EXPECT_EQ(Tree(), c.tree);
+  }
+  EXPECT_EQ(U8(W().FormaDaLemmatizzare->Text()), "‘casa’");
+  EXPECT_EQ(History(), (Strings{"‘casa’", " perche‘ ", "perche’", "perche'"}));
+  // Through Enter as through the button.
+  W().FormaDaLemmatizzare->SetText(Cp("PERCHE’"));
+  Enter();
+  EXPECT_EQ(Tree(), (Strings{"perche'", "  «perché» (F), cong., invar."}));
+}
+
 TEST_F(AnalysisPanels, WordLengthAndPlaceholder) {
   Front(W().PanAnalizza);
   const std::string w29(29, 'a'), w30(30, 'a');
@@ -160,12 +187,11 @@ TEST_F(AnalysisPanels, WordLengthAndPlaceholder) {
   Analyse("casa");
   W().FormaDaLemmatizzare->SetText(std::string(28, ' ') + "ab");
   Enter();
-  EXPECT_EQ(Tree().size(), 2u);
-  EXPECT_EQ(Tree()[0], "casa");
+  EXPECT_EQ(Tree(), (Strings{"casa", "  «casa» (F), nome f., sing."}));
   EXPECT_EQ(U8(W().FormaDaLemmatizzare->Text()), kWordPlaceholder);
   // The placeholder (36 characters) with Enter: put back, nothing else.
   Enter();
-  EXPECT_EQ(Tree()[0], "casa");
+  EXPECT_EQ(Tree(), (Strings{"casa", "  «casa» (F), nome f., sing."}));
   // The placeholder in capitals with the button: lower-cased, tree cleared,
   // nothing analysed, no history.
   W().FormaDaLemmatizzare->SetText("<SCRIVI QUI LA PAROLA DA ANALIZZARE>");
@@ -173,6 +199,70 @@ TEST_F(AnalysisPanels, WordLengthAndPlaceholder) {
   EXPECT_EQ(U8(W().FormaDaLemmatizzare->Text()), kWordPlaceholder);
   EXPECT_TRUE(Tree().empty());
   EXPECT_EQ(History(), (Strings{"casa", w29}));
+}
+
+// The 30-character limit of the field, on it and on each side, blanks
+// counted, through the button (which clears the tree first) and through Enter
+// (which keeps it).
+TEST_F(AnalysisPanels, WordLengthLimitOnAndAroundThirty) {
+  Front(W().PanAnalizza);
+  const std::string a28(28, 'a'), a29(29, 'a'), a30(30, 'a'), a31(31, 'a');
+  const struct {
+    std::string typed;
+    bool enter;
+    Strings tree;  // after an analysis of "casa"
+    std::string field;
+  } cases[] = {
+      {a29, false, {a29, "  Non conosco «" + a29 + "»"}, a29},
+      {a28 + " ", false, {a28, "  Non conosco «" + a28 + "»"}, a28 + " "},
+      {a30, false, {}, kWordPlaceholder},
+      {a29 + " ", false, {}, kWordPlaceholder},
+      {a31, false, {}, kWordPlaceholder},
+      {a29, true, {a29, "  Non conosco «" + a29 + "»"}, a29},
+      {" " + a28, true, {a28, "  Non conosco «" + a28 + "»"}, " " + a28},
+      {a30, true, {"casa", "  «casa» (F), nome f., sing."}, kWordPlaceholder},
+      {" " + a29, true, {"casa", "  «casa» (F), nome f., sing."}, kWordPlaceholder},
+      {a31, true, {"casa", "  «casa» (F), nome f., sing."}, kWordPlaceholder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.typed.size()) + (c.enter ? " characters, Enter" : " characters, button"));
+    Analyse("casa");
+    W().FormaDaLemmatizzare->SetText(c.typed);
+    if (c.enter)
+      Enter();
+    else
+      W().Button4->Click();
+    EXPECT_EQ(Tree(), c.tree);
+    EXPECT_EQ(W().FormaDaLemmatizzare->Text(), c.field);
+  }
+}
+
+// An empty field with an empty history: item 0 of the history reads as the
+// empty string, so nothing is added to it; the tree shows the empty word.
+TEST_F(AnalysisPanels, EmptyFieldAsTheFirstWord) {
+  Front(W().PanAnalizza);
+  Analyse("");
+  EXPECT_EQ(Tree(), (Strings{"", "  Non conosco «»"}));
+  EXPECT_TRUE(History().empty());
+  Analyse("casa");
+  Analyse("");
+  EXPECT_EQ(History(), (Strings{"", "casa"}));
+}
+
+// Blanks count in the history's comparison but not in the placeholder's: the
+// same word with blanks is a new entry, the placeholder with blanks is left
+// as it stands, lower-cased, and not analysed.
+TEST_F(AnalysisPanels, BlanksAroundTheWordAndThePlaceholder) {
+  Front(W().PanAnalizza);
+  Analyse("casa");
+  Analyse(" casa ");
+  EXPECT_EQ(History(), (Strings{" casa ", "casa"}));
+  EXPECT_EQ(Tree(), (Strings{"casa", "  «casa» (F), nome f., sing."}));
+  W().FormaDaLemmatizzare->SetText("  <SCRIVI QUI LA PAROLA DA ANALIZZARE> ");
+  W().Button4->Click();
+  EXPECT_EQ(W().FormaDaLemmatizzare->Text(), std::string("  ") + kWordPlaceholder + " ");
+  EXPECT_TRUE(Tree().empty());
+  EXPECT_EQ(History(), (Strings{" casa ", "casa"}));
 }
 
 TEST_F(AnalysisPanels, EnterAnalysesWhateverTheShiftState) {

@@ -67,9 +67,6 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
-// Typographic apostrophes count as the apostrophe.
-constexpr unsigned char kLeftQuote = 0x91, kRightQuote = 0x92;
-
 // The levels of the words met in the current analysis: the lookup of a
 // word gives the same level every time while the data files stay as they are.
 struct WordHash {
@@ -89,7 +86,7 @@ void Register(std::string_view form, std::int32_t colour) {
 void EndWord() { WordEnd(); }
 
 void HandleChar(unsigned char raw) {
-  const unsigned char c = raw == kLeftQuote || raw == kRightQuote ? '\'' : raw;
+  const unsigned char c = AsApostrophe(raw);
   const std::uint8_t cls = kClasses[c];
 
   if (ApostrophePending) {

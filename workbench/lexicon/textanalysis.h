@@ -90,6 +90,10 @@ inline constexpr std::int32_t kColourU = 0xFF0000;
 inline constexpr std::int32_t kColourD = 0x0000FF;
 inline constexpr std::int32_t kColourNone = 0xC0C0C0;
 
+// Typographic apostrophes, ‘ and ’ ($91 and $92 in code page 1252), count
+// as the apostrophe wherever a word is read: in a text and in the word panel.
+inline unsigned char AsApostrophe(unsigned char c) { return c == 0x91 || c == 0x92 ? '\'' : c; }
+
 void TokeniseText();
 // What the tokeniser calls at every word end: FlushWord, unless a test
 // watches the words handed on.
