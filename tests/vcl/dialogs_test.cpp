@@ -1,0 +1,208 @@
+// The real dialogs and message boxes (no interceptor), shown over a form as
+// the programs show them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <functional>
+#include <string>
+
+#include "rtl/dospath.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/stdctrls.h"
+
+using namespace vcl;
+
+namespace {
+
+// A form with a default button ("Go") and a cancel button ("Reset"), shown
+// and active, so that a dialog opens with the form as its parent.
+class ButtonsForm : public TForm {
+ public:
+  ButtonsForm() : TForm(nullptr) {
+    RegisterHandler<TNotifyEvent>("GoClick", [this](TComponent*) { ++go; });
+    RegisterHandler<TNotifyEvent>("ResetClick", [this](TComponent*) { ++reset; });
+    RegisterHandler<TNotifyEvent>("Changed", [](TComponent*) {});
+    RegisterHandler<TKeyEvent>("WordKey", [](TComponent*, std::uint16_t&, TShiftState) {});
+    RegisterHandler<TKeyEvent>("FormKey", [](TComponent*, std::uint16_t&, TShiftState) {});
+    LoadLayout(":/test/stdctrls.json");
+    Bind(field, "Field");
+    SetDialogInterceptor({});
+    ShowForm();
+    Widget()->activateWindow();
+    QApplication::setActiveWindow(Widget());
+    field->SetFocus();
+    QApplication::processEvents();
+  }
+  int go = 0, reset = 0;
+  TEdit* field = nullptr;
+};
+
+// What one key did to the dialog in front.
+struct KeyOutcome {
+  bool dialogUp = false;      // a modal dialog came up over the form
+  bool overForm = false;      // with the form's window as its parent
+  bool focusInDialog = false; // and the key went to a focused widget of it
+  bool closed = false;        // the key closed it
+};
+
+// Once the dialog that `show` opens is up, gives the focus to the widget that
+// `target` picks in it and presses `key` there. A dialog that the key left
+// open is closed afterwards.
+KeyOutcome PressInDialog(const ButtonsForm& form, const std::function<void()>& show,
+                         const std::function<QWidget*(QWidget*)>& target, Qt::Key key) {
+  KeyOutcome out;
+  QTimer::singleShot(0, [&] {
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    out.dialogUp = true;
+    out.overForm = dialog->parentWidget() == form.Widget();
+    QApplication::setActiveWindow(dialog);
+    QWidget* w = target(dialog);
+    if (w) {
+      w->setFocus(Qt::OtherFocusReason);
+      QApplication::processEvents();
+      out.focusInDialog = QApplication::focusWidget() == w;
+      if (key) QTest::keyClick(w, key);
+    }
+    out.closed = !dialog || !dialog->isVisible();
+    if (!out.closed) qobject_cast<QDialog*>(dialog.data())->reject();
+  });
+  show();
+  return out;
+}
+
+QWidget* FocusedButton(QWidget* dialog) { return dialog->focusWidget(); }
+
+TEST(DialogKeys, EnterAndEscInAMessageBoxActOnTheBoxOnly) {
+  struct Case {
+    unsigned flags;
+    Qt::Key key;
+    int result;
+  };
+  const Case cases[] = {
+      {MB_OK | MB_ICONINFORMATION, Qt::Key_Escape, IDOK},
+      {MB_OK | MB_ICONEXCLAMATION, Qt::Key_Escape, IDOK},
+      {MB_OK | MB_ICONSTOP, Qt::Key_Escape, IDOK},
+      {MB_OK | MB_ICONSTOP, Qt::Key_Return, IDOK},
+      {MB_OKCANCEL | MB_ICONQUESTION, Qt::Key_Escape, IDCANCEL},
+      {MB_OKCANCEL | MB_ICONQUESTION, Qt::Key_Return, IDOK},
+  };
+  for (const Case& c : cases) {
+    ButtonsForm form;
+    int result = -1;
+    const KeyOutcome out = PressInDialog(
+        form, [&] { result = MessageBox("Unit\xE0 disco o percorso errati", "Prova", c.flags); }, FocusedButton,
+        c.key);
+    const std::string what = "flags " + std::to_string(c.flags) + ", key " + std::to_string(c.key);
+    ASSERT_TRUE(out.dialogUp && out.overForm && out.focusInDialog) << what;
+    EXPECT_TRUE(out.closed) << what;
+    EXPECT_EQ(result, c.result) << what;
+    EXPECT_EQ(form.go, 0) << what;
+    EXPECT_EQ(form.reset, 0) << what;
+  }
+}
+
+TEST(DialogKeys, EnterAndEscInTheOpenDialogActOnTheDialogOnly) {
+  QTemporaryDir dir;
+  {
+    QFile f(dir.filePath("testo.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const auto folder = rtl::HostToDos(dir.path().toStdString());
+  ASSERT_TRUE(folder);
+  auto nameField = [](QWidget* d) { return d->findChild<QLineEdit*>("fileNameEdit"); };
+  // The file's name typed in, the focus then on the list of file types:
+  // Enter there opens the file named, as the dialog's default button does.
+  auto typeCombo = [](QWidget* d) -> QWidget* {
+    if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) edit->setText("testo.txt");
+    // The dialog takes the name once it has read the folder.
+    QTest::qWaitFor([d] {
+      for (auto* b : d->findChildren<QPushButton*>())
+        if (b->isDefault() && b->isEnabled()) return true;
+      return false;
+    });
+    return d->findChild<QComboBox*>("fileTypeCombo");
+  };
+  struct Case {
+    const char* what;
+    std::function<QWidget*(QWidget*)> target;
+    Qt::Key key;
+    bool chosen;
+  };
+  const Case cases[] = {
+      {"Esc in the name field", nameField, Qt::Key_Escape, false},
+      {"Esc on the file types", typeCombo, Qt::Key_Escape, false},
+      {"Enter on the file types", typeCombo, Qt::Key_Return, true},
+  };
+  for (const Case& c : cases) {
+    ButtonsForm form;
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = "File di testo (*.TXT)|*.TXT";
+    dialog.DefaultExt = "TXT";
+    dialog.InitialDir = *folder;
+    dialog.Options = {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist};
+    bool chosen = false;
+    const KeyOutcome out = PressInDialog(form, [&] { chosen = dialog.Execute(); }, c.target, c.key);
+    ASSERT_TRUE(out.dialogUp && out.overForm && out.focusInDialog) << c.what;
+    EXPECT_TRUE(out.closed) << c.what;
+    EXPECT_EQ(chosen, c.chosen) << c.what;
+    if (c.chosen) EXPECT_EQ(dialog.FileName, *folder + "\\testo.txt") << c.what;
+    EXPECT_EQ(form.go, 0) << c.what;
+    EXPECT_EQ(form.reset, 0) << c.what;
+  }
+}
+
+// The dialog's own tool tips show: the form's hints take only the form's
+// controls.
+TEST(DialogOverAForm, ShowsItsOwnToolTips) {
+  Application();  // the hint machinery, which keeps tool tips from the controls
+  ButtonsForm form;
+  TOpenDialog dialog(nullptr);
+  QString tip, shown;
+  PressInDialog(
+      form, [&] { dialog.Execute(); },
+      [&](QWidget* d) -> QWidget* {
+        auto* back = d->findChild<QToolButton*>("backButton");
+        if (!back) return nullptr;
+        tip = back->toolTip();
+        const QPoint at = back->rect().center();
+        QHelpEvent e(QEvent::ToolTip, at, back->mapToGlobal(at));
+        QApplication::sendEvent(back, &e);
+        shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return nullptr;
+      },
+      Qt::Key(0));
+  ASSERT_FALSE(tip.isEmpty());
+  EXPECT_EQ(shown, tip);
+}
+
+// The form's own keys still work once a dialog has been and gone.
+TEST(DialogKeys, TheFormKeepsItsKeysAfterADialog) {
+  ButtonsForm form;
+  PressInDialog(form, [] { MessageBox("Prova", "Prova", MB_OK); }, FocusedButton, Qt::Key_Escape);
+  QApplication::setActiveWindow(form.Widget());
+  form.field->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.field->Focused());
+  QTest::keyClick(form.field->Widget(), Qt::Key_Escape);
+  QTest::keyClick(form.field->Widget(), Qt::Key_Return);
+  EXPECT_EQ(form.reset, 1);
+  EXPECT_EQ(form.go, 1);
+}
+
+}  // namespace
