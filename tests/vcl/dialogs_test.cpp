@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QDialog>
 #include <QFile>
@@ -25,6 +28,9 @@
 #include "vcl/stdctrls.h"
 
 using namespace vcl;
+
+// Texts in the failure messages as texts.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -203,6 +209,52 @@ TEST(DialogKeys, TheFormKeepsItsKeysAfterADialog) {
   QTest::keyClick(form.field->Widget(), Qt::Key_Return);
   EXPECT_EQ(form.reset, 1);
   EXPECT_EQ(form.go, 1);
+}
+
+// The class library's standard texts read in Italian: the open dialog, the
+// message boxes' buttons and the text fields' context menus.
+TEST(StandardTexts, ReadInItalian) {
+  ButtonsForm form;
+  TOpenDialog dialog(nullptr);
+  QStringList seen;
+  PressInDialog(
+      form, [&] { dialog.Execute(); },
+      [&](QWidget* d) -> QWidget* {
+        seen << d->windowTitle();
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+          if (auto* label = d->findChild<QLabel*>(name)) seen << label->text();
+        for (auto* b : d->findChildren<QPushButton*>()) seen << b->text();
+        return nullptr;
+      },
+      Qt::Key(0));
+  EXPECT_EQ(seen, (QStringList{"Apri", "Cerca in:", "&Nome del file:", "File di tipo:", "&Apri", "Annulla"}));
+
+  QStringList buttons;
+  PressInDialog(
+      form, [&] { MessageBox("Prova", "Prova", MB_YESNOCANCEL); },
+      [&](QWidget* d) -> QWidget* {
+        for (auto* b : d->findChildren<QPushButton*>()) buttons << b->text();
+        return nullptr;
+      },
+      Qt::Key(0));
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"&No", "&S\u00EC", "Annulla"}));
+
+  // The context menus of a one-line field and of a memo.
+  const QStringList expected{"Ann&ulla\tCtrl+Z", "&Rifai\tCtrl+Y", "", "&Taglia\tCtrl+X", "&Copia\tCtrl+C",
+                             "&Incolla\tCtrl+V", "Elimina", "", "Seleziona tutto\tCtrl+A"};
+  auto menuOf = [](QMenu* menu) {
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->text();
+    delete menu;
+    return items;
+  };
+  auto* field = qobject_cast<QLineEdit*>(form.field->Widget());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(menuOf(field->createStandardContextMenu()), expected);
+  auto* pane = form.Widget()->findChild<QPlainTextEdit*>();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(menuOf(pane->createStandardContextMenu()), expected);
 }
 
 }  // namespace
