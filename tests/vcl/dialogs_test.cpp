@@ -4,23 +4,29 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <functional>
 #include <string>
 
+#include "rtl/cp1252.h"
 #include "rtl/dospath.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
@@ -255,6 +261,119 @@ TEST(StandardTexts, ReadInItalian) {
   auto* pane = form.Widget()->findChild<QPlainTextEdit*>();
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(menuOf(pane->createStandardContextMenu()), expected);
+}
+
+// The lines in which a message box's label shows its text: the text laid
+// out in the label's font at the label's width, as the label lays it out.
+QStringList LinesOfLabel(const QLabel* label) {
+  QTextDocument doc;
+  doc.setDefaultFont(label->font());
+  doc.setDocumentMargin(0);
+  QTextOption option = doc.defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  doc.setDefaultTextOption(option);
+  doc.setPlainText(label->text());
+  doc.setTextWidth(label->contentsRect().width() - 2 * label->margin());
+  doc.size();  // lays the text out
+  QStringList lines;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (int i = 0; i < b.layout()->lineCount(); ++i) {
+      const QTextLine line = b.layout()->lineAt(i);
+      lines << b.text().mid(line.textStart(), line.textLength());
+    }
+  return lines;
+}
+
+// A real message box with `message` over a form: the lines its label shows,
+// its width and the label's, and what Ctrl+C copies from it.
+struct ShownMessage {
+  QStringList lines;
+  int labelWidth = 0;
+  int boxWidth = 0;
+  QFont font;
+  QString copied;
+};
+
+ShownMessage ShowMessage(const std::string& message) {
+  ButtonsForm form;
+  ShownMessage shown;
+  PressInDialog(
+      form, [&] { MessageBox(message, "Prova", MB_OK | MB_ICONSTOP); },
+      [&](QWidget* d) -> QWidget* {
+        if (auto* label = d->findChild<QLabel*>("qt_msgbox_label")) {
+          shown.lines = LinesOfLabel(label);
+          shown.labelWidth = label->contentsRect().width() - 2 * label->margin();
+          shown.font = label->font();
+        }
+        shown.boxWidth = d->width();
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_C, Qt::ControlModifier);
+        shown.copied = QGuiApplication::clipboard()->text();
+        return nullptr;
+      },
+      Qt::Key(0));
+  return shown;
+}
+
+QString Utf(const std::string& cp1252) { return QString::fromStdString(rtl::Cp1252ToUtf8(cp1252)); }
+
+// A message box breaks its lines at blanks, never inside a path or a word.
+TEST(MessageBoxText, BreaksAtBlanksOnly) {
+  const char* const messages[] = {
+      "Non \xE8 stato possibile creare la cartella C:\\Qdr\\Zvk.",
+      "Cannot open file Z:\\tmp\\dati\\lessigrafo\\vuoto.txt.",
+      "La regione Emilia-Romagna e la cartella C:\\Programmi\\Qdr\\Zvk\\Dati sono qui: C:\\Qdr\\Zvk.",
+  };
+  for (const char* message : messages) {
+    const ShownMessage shown = ShowMessage(message);
+    // The message does not fit one line of the box, so the test sees breaks.
+    ASSERT_GT(shown.lines.size(), 1) << message;
+    for (qsizetype i = 0; i + 1 < shown.lines.size(); ++i)
+      EXPECT_TRUE(shown.lines[i].endsWith(' ')) << "line " << i + 1 << ": " << shown.lines[i].toStdString();
+    // The box shows the message and nothing else; Ctrl+C copies it as written.
+    EXPECT_EQ(shown.lines.join("").remove(QChar(0x2060)), Utf(message));
+    EXPECT_EQ(shown.copied, Utf(message));
+  }
+}
+
+// A word wider than the widest box the screen allows cannot stay whole: a
+// path then breaks before a backslash, and a word without one anywhere;
+// nothing is cut at the box's edge.
+TEST(MessageBoxText, AWordWiderThanAnyBoxBreaksAndShowsWhole) {
+  // The widest box is as wide as this small screen; its icon and margins
+  // are what a short message's box has beside its text.
+  const ShownMessage small = ShowMessage("Prova");
+  const int widest = QGuiApplication::primaryScreen()->availableGeometry().width() - (small.boxWidth - small.labelWidth);
+  const QFontMetrics metrics(small.font);
+  std::string fits = "Z:\\";
+  while (metrics.horizontalAdvance(Utf(fits + "a.")) <= widest) fits += 'a';
+  fits += '.';
+  const std::string over = fits.substr(0, fits.size() - 1) + "a.";
+  ASSERT_LE(metrics.horizontalAdvance(Utf(fits)), widest);
+  ASSERT_GT(metrics.horizontalAdvance(Utf(over)), widest);
+
+  // On the limit the word keeps a line of its own, whole.
+  ShownMessage shown = ShowMessage("Cannot open file " + fits);
+  ASSERT_EQ(shown.lines.size(), 2);
+  EXPECT_EQ(shown.lines[1].remove(QChar(0x2060)), Utf(fits));
+
+  const std::string path = "Z:\\home\\utente\\Documenti\\Programmi\\Lessigrafo\\Lessici\\Italiano\\"
+                           "VocabolarioDiBase\\Edizione2007\\dati\\vuoto.txt.";
+  ASSERT_GT(metrics.horizontalAdvance(Utf(path)), widest);
+  for (const std::string& word : {over, path, "Z:\\" + std::string(200, 'a') + "."}) {
+    const std::string message = "Cannot open file " + word;
+    shown = ShowMessage(message);
+    const QFontMetrics fm(shown.font);
+    for (qsizetype i = 0; i < shown.lines.size(); ++i) {
+      const QString line = QString(shown.lines[i]).remove(QChar(0x200B)).remove(QChar(0x2060));
+      EXPECT_LE(fm.horizontalAdvance(line.trimmed()), shown.labelWidth) << "line " << i + 1 << " of " << word;
+      EXPECT_FALSE(line.contains(Utf(word))) << "whole on line " << i + 1 << ": " << word;
+      // A line inside the path ends before a backslash.
+      if (word == path && i > 0 && i + 1 < shown.lines.size())
+        EXPECT_TRUE(shown.lines[i + 1].startsWith('\\')) << "line " << i + 2 << ": " << shown.lines[i + 1].toStdString();
+    }
+    EXPECT_EQ(shown.lines.join("").remove(QChar(0x200B)).remove(QChar(0x2060)), Utf(message));
+    EXPECT_EQ(shown.copied, Utf(message));
+  }
 }
 
 }  // namespace
