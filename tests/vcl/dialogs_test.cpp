@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QClipboard>
-#include <QHelpEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScreen>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -79,7 +79,13 @@ KeyOutcome PressInDialog(const ButtonsForm& form, const std::function<void()>& s
   KeyOutcome out;
   QTimer::singleShot(0, [&] {
     QPointer<QWidget> dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
+    if (!dialog) {
+      // Not the modal dialog looked for: whatever opened is closed, so that
+      // the test goes on and fails.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+      return;
+    }
     out.dialogUp = true;
     out.overForm = dialog->parentWidget() == form.Widget();
     QApplication::setActiveWindow(dialog);
@@ -142,11 +148,12 @@ TEST(DialogKeys, EnterAndEscInTheOpenDialogActOnTheDialogOnly) {
   auto typeCombo = [](QWidget* d) -> QWidget* {
     if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) edit->setText("testo.txt");
     // The dialog takes the name once it has read the folder.
-    QTest::qWaitFor([d] {
+    const bool ready = QTest::qWaitFor([d] {
       for (auto* b : d->findChildren<QPushButton*>())
         if (b->isDefault() && b->isEnabled()) return true;
       return false;
     });
+    EXPECT_TRUE(ready) << "the dialog never took the name";
     return d->findChild<QComboBox*>("fileTypeCombo");
   };
   struct Case {
@@ -172,7 +179,9 @@ TEST(DialogKeys, EnterAndEscInTheOpenDialogActOnTheDialogOnly) {
     ASSERT_TRUE(out.dialogUp && out.overForm && out.focusInDialog) << c.what;
     EXPECT_TRUE(out.closed) << c.what;
     EXPECT_EQ(chosen, c.chosen) << c.what;
-    if (c.chosen) EXPECT_EQ(dialog.FileName, *folder + "\\testo.txt") << c.what;
+    if (c.chosen) {
+      EXPECT_EQ(dialog.FileName, *folder + "\\testo.txt") << c.what;
+    }
     EXPECT_EQ(form.go, 0) << c.what;
     EXPECT_EQ(form.reset, 0) << c.what;
   }
@@ -246,12 +255,12 @@ TEST(StandardTexts, ReadInItalian) {
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{"&No", "&S\u00EC", "Annulla"}));
 
-  // The context menus of a one-line field and of a memo.
-  const QStringList expected{"Ann&ulla\tCtrl+Z", "&Rifai\tCtrl+Y", "", "&Taglia\tCtrl+X", "&Copia\tCtrl+C",
-                             "&Incolla\tCtrl+V", "Elimina", "", "Seleziona tutto\tCtrl+A"};
+  // The context menus of a one-line field and of a memo (without the keys,
+  // which depend on the desktop).
+  const QStringList expected{"Ann&ulla", "&Rifai", "", "&Taglia", "&Copia", "&Incolla", "Elimina", "", "Seleziona tutto"};
   auto menuOf = [](QMenu* menu) {
     QStringList items;
-    for (QAction* a : menu->actions()) items << a->text();
+    for (QAction* a : menu->actions()) items << a->text().section('\t', 0, 0);
     delete menu;
     return items;
   };
@@ -368,8 +377,9 @@ TEST(MessageBoxText, AWordWiderThanAnyBoxBreaksAndShowsWhole) {
       EXPECT_LE(fm.horizontalAdvance(line.trimmed()), shown.labelWidth) << "line " << i + 1 << " of " << word;
       EXPECT_FALSE(line.contains(Utf(word))) << "whole on line " << i + 1 << ": " << word;
       // A line inside the path ends before a backslash.
-      if (word == path && i > 0 && i + 1 < shown.lines.size())
+      if (word == path && i > 0 && i + 1 < shown.lines.size()) {
         EXPECT_TRUE(shown.lines[i + 1].startsWith('\\')) << "line " << i + 2 << ": " << shown.lines[i + 1].toStdString();
+      }
     }
     EXPECT_EQ(shown.lines.join("").remove(QChar(0x200B)).remove(QChar(0x2060)), Utf(message));
     EXPECT_EQ(shown.copied, Utf(message));
