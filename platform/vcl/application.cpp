@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QEnterEvent>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
@@ -117,6 +119,19 @@ class HintManager : public QObject {
   QPointer<QWidget> control_;  // the widget of the control the mouse is over
   QPoint cursor_;              // the mouse, in screen coordinates
 };
+
+// The standard texts of the dialogs, the message boxes' buttons and the text
+// fields' context menus in Italian, the language of every other text of the
+// programs. Loaded as soon as the QApplication exists; without the
+// translation file they stay in English.
+void LoadStandardTexts() {
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+Q_COREAPP_STARTUP_FUNCTION(LoadStandardTexts)
 
 HintManager* g_hints = nullptr;
 

@@ -99,6 +99,9 @@ TControl* TControl::FromWidget(const QWidget* w) {
   for (; w; w = w->parentWidget()) {
     const QVariant v = w->property(kControlProperty);
     if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+    // A window of its own that is no control (a dialog or message box over
+    // a form, a popup list) belongs to no control beneath it.
+    if (w->isWindow()) return nullptr;
   }
   return nullptr;
 }

@@ -90,7 +90,8 @@ class TControl : public TComponent {
 
   QWidget* Widget() const { return widget_; }
   TControl* Parent() const { return parent_; }
-  // The control that owns a widget, or null.
+  // The control that owns a widget, or null. The search stops at a window:
+  // a dialog shown over a form is not part of the form.
   static TControl* FromWidget(const QWidget* w);
 
   int Left() const { return left_; }

@@ -1,11 +1,17 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <vector>
 
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
@@ -52,10 +58,123 @@ DialogInterceptor& Interceptor() {
 
 QString Q(const std::string& cp1252) { return QString::fromStdString(rtl::Cp1252ToUtf8(cp1252)); }
 
+constexpr QChar kWordJoiner(0x2060);      // no line break here
+constexpr QChar kZeroWidthSpace(0x200B);  // a line break may come here
+
+bool IsBlank(QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The places inside a word where a line could break.
+std::vector<qsizetype> BreaksInside(const QString& word, QTextBoundaryFinder::BoundaryType type) {
+  std::vector<qsizetype> at;
+  QTextBoundaryFinder finder(type, word);
+  for (qsizetype b = finder.toNextBoundary(); b > 0 && b < word.size(); b = finder.toNextBoundary()) at.push_back(b);
+  return at;
+}
+
+QString WithMarks(const QString& word, const std::vector<qsizetype>& at, QChar mark) {
+  QString out;
+  qsizetype from = 0;
+  for (qsizetype b : at) {
+    out += QStringView(word).mid(from, b - from);
+    out += mark;
+    from = b;
+  }
+  out += QStringView(word).mid(from);
+  return out;
+}
+
+// Where a word too wide for any line breaks: where a line could break
+// inside it and before each backslash of a path; a piece still too wide for
+// a line is cut where it fills one.
+std::vector<qsizetype> BreaksOfAWideWord(const QString& word, const QFontMetrics& metrics, int width) {
+  std::vector<qsizetype> pieces = BreaksInside(word, QTextBoundaryFinder::Line);
+  for (qsizetype i = 1; i < word.size(); ++i)
+    if (word[i] == '\\') pieces.push_back(i);
+  std::sort(pieces.begin(), pieces.end());
+  pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+  pieces.push_back(word.size());
+  std::vector<qsizetype> ends = BreaksInside(word, QTextBoundaryFinder::Grapheme);
+  ends.push_back(word.size());
+  std::vector<qsizetype> out;
+  qsizetype from = 0;
+  for (qsizetype to : pieces) {
+    qsizetype line = from;  // where the piece's current line starts
+    qsizetype fits = from;  // the last end of a letter that still fits on it
+    for (qsizetype end : ends) {
+      if (end <= from || end > to) continue;
+      if (fits > line && metrics.horizontalAdvance(word.mid(line, end - line)) > width) {
+        out.push_back(fits);
+        line = fits;
+      }
+      fits = end;
+    }
+    if (to < word.size()) out.push_back(to);
+    from = to;
+  }
+  return out;
+}
+
+// The text with its lines breaking at blanks only, as the platform's message
+// boxes break them: a word joiner goes wherever else a line could break, so
+// that a path ("C:\Qdr\Zvk.") or a hyphenated word stays whole. Given the
+// widest line a box can hold (`width` in `metrics`), a word wider than that
+// breaks as it must (BreaksOfAWideWord), so that nothing is cut off.
+QString BreakAtBlanksOnly(const QString& text, const QFontMetrics* metrics = nullptr, int width = 0) {
+  QString out;
+  for (qsizetype i = 0; i < text.size();) {
+    if (IsBlank(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    const QString word = text.mid(i, end - i);
+    i = end;
+    if (!metrics || metrics->horizontalAdvance(word) <= width)
+      out += WithMarks(word, BreaksInside(word, QTextBoundaryFinder::Line), kWordJoiner);
+    else
+      out += WithMarks(word, BreaksOfAWideWord(word, *metrics, width), kZeroWidthSpace);
+  }
+  return out;
+}
+
+// A message box whose lines break at blanks only. Its text cannot be
+// selected, as in the platform's message boxes (a selection would carry the
+// marks that steer the breaks along); Ctrl+C copies the message as written.
+class MessageBoxWindow : public QMessageBox {
+ public:
+  MessageBoxWindow(QWidget* parent, QString message) : QMessageBox(parent), message_(std::move(message)) {
+    setTextFormat(Qt::PlainText);  // a message naming a file "<b>" is no markup
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setText(BreakAtBlanksOnly(message_));
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    // The box now has its size. A word wider than the widest box that the
+    // screen allows would be cut at the box's edge: such a word breaks.
+    if (auto* label = findChild<QLabel*>("qt_msgbox_label")) {
+      const QFontMetrics metrics(label->font());
+      const QString text = BreakAtBlanksOnly(message_, &metrics, label->contentsRect().width());
+      if (text != label->text()) setText(text);
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Copy)) {
+      if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(message_);
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+
+ private:
+  QString message_;
+};
+
 DialogAnswer RealMessageBox(const DialogRequest& r) {
-  QMessageBox box(QApplication::activeWindow());
+  MessageBoxWindow box(QApplication::activeWindow(), Q(r.text));
   box.setWindowTitle(Q(r.caption));
-  box.setText(Q(r.text));
   switch (r.flags & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -53,6 +53,9 @@ DialogAnswer ShowModalDialog(const DialogRequest& request);
 // Replaces the real dialogs; an empty interceptor restores them.
 void SetDialogInterceptor(DialogInterceptor interceptor);
 
+// A message box. Its lines break at blanks only (a path stays whole unless
+// it is wider than the screen allows); its text is plain, cannot be selected
+// and is copied whole with Ctrl+C. Enter and Esc act on the box alone.
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags = MB_OK);
 
 // The class library's message dialog: a text with the icon and caption of its

@@ -64,10 +64,12 @@ class DialogKeyFilter : public QObject {
       return false;
     auto* w = qobject_cast<QWidget*>(obj);
     QWidget* focus = QApplication::focusWidget();
-    // Only the delivery to the window, which comes when no widget took it.
+    // Only the delivery to the window, which comes when no widget took it,
+    // and only to a form's own window: a dialog or message box shown over
+    // the form handles its keys itself.
     if (!w || !w->isWindow() || !focus || focus == w) return false;
     TControl* form = TControl::FromWidget(w);
-    if (!form) return false;
+    if (!form || form->Widget() != w) return false;
     TControl* focused = TControl::FromWidget(focus);
     if (auto* memo = dynamic_cast<TMemo*>(focused); memo && memo->WantReturns) return false;
     auto* button = dynamic_cast<TButton*>(focused);
