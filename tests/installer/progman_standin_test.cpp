@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "environment.h"
 #include "menus.h"
 #include "server.h"
 #include "tempdir.h"
@@ -30,26 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Sets environment variables for the life of the object.
-class Environment {
- public:
-  explicit Environment(const std::map<std::string, std::string>& vars) {
-    for (const auto& [name, value] : vars) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~Environment() {
-    for (const auto& [name, value] : saved_)
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // Every use that a process makes of a path under `folder`, one line each
 // ("pid what path"): its program, its working or root folder, an open file,
@@ -129,10 +110,11 @@ void Send(int fd, const std::string& bytes) {
   ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
 }
 
-// The installer starts the stand-in from its medium (SYSTEM/ProgMan), with
-// its working folder there and, possibly, a file of the medium open. Once
-// the installer has ended, nothing keeps the medium in use although the
-// stand-in still runs, and every command reached the menu files.
+// The installer starts the stand-in from its medium (SYSTEM/ProgMan) when
+// none answers, with its working folder there and, possibly, a file of the
+// medium open. Once the installer has ended, nothing keeps the medium in use
+// although the stand-in still runs, and every command reached the menu
+// files.
 TEST(StandIn, TheMediumIsFreeOnceTheInstallerHasEnded) {
   TempDir root;
   const std::string medium = root / "medium", home = root / "home", xdg = root / "xdg";
@@ -171,6 +153,11 @@ TEST(StandIn, TheMediumIsFreeOnceTheInstallerHasEnded) {
   const pid_t server = ProcessWith("XDG_RUNTIME_DIR=" + xdg);
   ASSERT_GT(server, 0) << "the stand-in is not running";
   EXPECT_EQ(UsesOf(medium), "");
+  // It runs on its own, as a program started minimised and not activated
+  // would: a session of its own, no terminal, nothing to read or show.
+  EXPECT_EQ(::getsid(server), server);
+  for (const char* fd : {"0", "1", "2"})
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(server) + "/fd/" + fd).string(), "/dev/null") << fd;
   EXPECT_TRUE(Reaped(server, std::chrono::seconds(10)));
   progman::Groups groups({home + "/.local/share", home + "/.config", {}});
   EXPECT_TRUE(fs::exists(groups.EntryFile("Marvetti Qdr +", "Lessigrafo")));

@@ -12,6 +12,7 @@
 #include <future>
 #include <thread>
 
+#include "environment.h"
 #include "menus.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
@@ -449,12 +450,13 @@ TEST_F(ProgManGroups, MenuReadersShowTheSubmenuWithTheItemAndItsIcon) {
                           " XDG_MENU_PREFIX=lessi- ";
   // The stand-in finds the desktops' main menus where the readers do,
   // whichever desktop the installer ran in.
-  const char* vars[] = {"XDG_CONFIG_DIRS", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-  setenv("XDG_CONFIG_DIRS", ("/nonexistent:" + home_ / "etc/xdg").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home_ / ".local/share").c_str(), 1);
-  progman::Groups groups(progman::MenuFolders::FromEnvironment());
-  for (const char* v : vars) unsetenv(v);
+  const progman::MenuFolders folders = [&] {
+    Environment env({{"XDG_CONFIG_DIRS", "/nonexistent:" + home_ / "etc/xdg"},
+                     {"XDG_CONFIG_HOME", home_ / ".config"},
+                     {"XDG_DATA_HOME", home_ / ".local/share"}});
+    return progman::MenuFolders::FromEnvironment();
+  }();
+  progman::Groups groups(folders);
   for (const char* cmd : kInstall) ASSERT_TRUE(groups.Execute(cmd)) << cmd;
 
   const std::string read = env + "/usr/bin/python3 -c " + Quoted(kReadMenus);
@@ -602,8 +604,9 @@ TEST_F(ProgManGroups, TheItemCommandIsTakenUpToTheInstallersLengthLimit) {
     EXPECT_EQ(talk.commands[1].size(), std::min<std::size_t>(2 * c.length + 41, 255)) << c.length;
     const std::string entry = groups.EntryFile("Marvetti Qdr +", "Lessigrafo");
     EXPECT_EQ(std::filesystem::exists(entry), c.added) << c.length;
-    if (c.added)
+    if (c.added) {
       EXPECT_NE(ReadBytes(entry).find("\nPath=" + home_.path() + host + "\n"), std::string::npos) << ReadBytes(entry);
+    }
     // The group commands around it are whole.
     EXPECT_TRUE(std::filesystem::exists(groups.MenuFile("Marvetti Qdr +")));
     EXPECT_EQ(MalformedMenus(menus / "config"), "");
