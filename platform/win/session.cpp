@@ -15,13 +15,17 @@ std::string& Override() {
 
 void SetSessionFolder(std::string folder) { Override() = std::move(folder); }
 
+std::string SessionFolderPath() {
+  if (!Override().empty()) return Override();
+  // A relative runtime folder is to be ignored, as the base directory rules
+  // say: it would name another folder wherever a program happens to run.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') return std::string(runtime) + "/lessigrafo";
+  return "/tmp/lessigrafo-" + std::to_string(::getuid());
+}
+
 std::optional<std::string> SessionFolder() {
-  std::string folder = Override();
-  if (folder.empty()) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    folder = runtime && *runtime ? std::string(runtime) + "/lessigrafo"
-                                 : "/tmp/lessigrafo-" + std::to_string(::getuid());
-  }
+  const std::string folder = SessionFolderPath();
   ::mkdir(folder.c_str(), 0700);
   struct stat st {};
   // A folder someone else made, or one others may write, could be used to
