@@ -1,12 +1,16 @@
 // The installer's window on a medium and a home folder of its own, with a
 // Program Manager that records the commands it gets.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <csignal>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "menus.h"
@@ -325,6 +329,80 @@ TEST_F(InstallerTest, ADamagedCompressedFileIsNotReportedAsAnInstallation) {
   EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
 }
 
+// Every path under `folder`, with the bytes of each file: what a test
+// compares before and after.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(e.path(), folder).string();
+    if (e.is_symlink()) tree[name] = "link to " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory()) tree[name] = "folder";
+    else tree[name] = ReadBytes(e.path().string());
+  }
+  return tree;
+}
+
+// A file size limit makes every write beyond it fail, as a full disk does.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// A failed installation takes away every folder it made, the parents of the
+// target included, and nothing that was there before it.
+TEST_F(InstallerTest, AFailedInstallationLeavesTheHomeFolderAsItFoundIt) {
+  const std::string stored = ReadBytes(medium_ + "/ZVK.EX");
+  struct Case {
+    const char* what;
+    const char* field;
+    std::vector<std::string> folders;  // there before, under the home folder
+    std::vector<std::string> files;
+  } cases[] = {
+      {"nothing there", "C:\\Qdr\\Zvk", {}, {}},
+      {"the parent there", "C:\\Qdr\\Zvk", {"Qdr"}, {}},
+      {"the parent holding a file of the user's", "C:\\Qdr\\Zvk", {"Qdr"}, {"Qdr/lettera.txt"}},
+      {"three levels, the first there", "C:\\Uno\\Due\\Tre\\", {"Uno"}, {}},
+      {"the folder itself there", "C:\\Esiste", {"Esiste"}, {"Esiste/mio.txt"}},
+  };
+  for (const bool fullDisk : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (fullDisk ? ", full disk" : ", damaged program file");
+      fs::remove_all(home_);
+      fs::create_directories(home_);
+      for (const std::string& f : c.folders) fs::create_directories(home_ + "/" + f);
+      for (const std::string& f : c.files) WriteBytes(home_ + "/" + f, "mine");
+      WriteBytes(medium_ + "/ZVK.EX", fullDisk ? stored : stored.substr(0, stored.size() / 2));
+      const auto before = Tree(home_);
+      boxes_.clear();
+      Create();
+      Type(c.field);
+      {
+        // Room for every file but the program.
+        std::optional<FullDisk> full;
+        if (fullDisk) full.emplace(50000);
+        W().CreateButton->Click();
+      }
+      ASSERT_EQ(BoxTexts().size(), 1u) << what;
+      EXPECT_NE(boxes_[0].text.find("ZVK.EXE"), std::string::npos) << what << ": " << boxes_[0].text;
+      EXPECT_EQ(Tree(home_), before) << what;
+    }
+  }
+  EXPECT_TRUE(halts_.empty());
+}
+
 TEST_F(InstallerTest, ALinkInTheFolderIsReplacedNotWrittenThrough) {
   fs::create_directories(home_ + "/Qdr/Zvk");
   WriteBytes(root_ / "outside", "keep");
@@ -395,6 +473,49 @@ TEST_F(InstallerTest, UninstallingRemovesALinkAsALink) {
   EXPECT_EQ(halts_, std::vector<int>{0});
   EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk"));
   EXPECT_EQ(ReadBytes(root_ / "outside"), "keep");
+}
+
+// The folder is a link to another (the files went through it): the files of
+// the installation go from the folder it leads to, the link goes as a folder
+// would, and the folder it leads to stays, with whatever else it holds.
+TEST_F(InstallerTest, UninstallingALinkedFolderRemovesTheLinkNeverWhatItLeadsTo) {
+  const std::string elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(home_ + "/Qdr");
+  fs::create_directory_symlink(elsewhere, home_ + "/Qdr/Zvk");
+  StartServer();
+  Create();
+  Type("C:\\Qdr\\Zvk");
+  W().CreateButton->Click();
+  StopServer();
+  ASSERT_EQ(halts_, std::vector<int>{0});
+  ASSERT_TRUE(fs::exists(elsewhere + "/ZVK.EXE"));
+  WriteBytes(elsewhere + "/testo.rtf", "scratch");
+  WriteBytes(elsewhere + "/lettera.txt", "mine");
+
+  // While it leads to a file of the user's: the installation's files go, the
+  // link stays, and every try says why, as for a folder.
+  halts_.clear();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    boxes_.clear();
+    Create();
+    W().DestroyButton->Click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "File access denied.") << attempt;
+    EXPECT_TRUE(halts_.empty());
+    EXPECT_TRUE(fs::is_symlink(home_ + "/Qdr/Zvk"));
+    EXPECT_EQ(Tree(elsewhere), (std::map<std::string, std::string>{{"lettera.txt", "mine"}}));
+  }
+  // Once what it leads to is empty: the link goes, the folder it leads to stays.
+  fs::remove(elsewhere + "/lettera.txt");
+  boxes_.clear();
+  W().DestroyButton->Click();
+  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_[0].text);
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home_ + "/Qdr/Zvk")));
+  EXPECT_TRUE(fs::is_directory(elsewhere));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(fs::is_directory(home_ + "/Qdr"));
 }
 
 TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRuns) {
