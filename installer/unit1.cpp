@@ -223,7 +223,12 @@ int RunInstaller() {
   // and the current one.
   const std::string self = QCoreApplication::applicationDirPath().toStdString();
   if (const char drive = rtl::AddDrive(self)) rtl::ChDir(std::string(1, drive) + ":\\");
-  if (win::FindWindow(nullptr, kApplicationTitle)) {
+  // The test and the taking of the title are one step, so that of several
+  // installers started together exactly one goes on. The claim is held
+  // until the installer ends.
+  static std::unique_ptr<win::TitleClaim> instance;
+  instance = win::ClaimTitle(kApplicationTitle);
+  if (!instance) {
     Inform("Il programma di installazione \xE8 gi\xE0 in esecuzione");
     rtl::Halt(0);
     return 0;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "menus.h"
+#include "probe.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
 #include "rtl/system.h"
@@ -73,6 +74,13 @@ class InstallerTest : public ::testing::Test {
     // user's programs share theirs, and apart from the user's own.
     static TempDir session;
     win::SetSessionFolder(session / "session");
+    // The folders of the window marks, with the user's runtime folder.
+    run_ = session / "run";
+    tmp_ = session / "tmp";
+    fs::create_directories(run_ + "/" + std::to_string(::getuid()));
+    ::chmod((run_ + "/" + std::to_string(::getuid())).c_str(), 0700);
+    fs::create_directories(tmp_);
+    win::SetWindowMarkBases(run_, tmp_);
     win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
     rtl::SetDiskFreeQuery([this](const std::string&) { return free_; });
     vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
@@ -92,6 +100,7 @@ class InstallerTest : public ::testing::Test {
     rtl::SetDiskFreeQuery({});
     win::SetDdeServerStarter({});
     win::SetSessionFolder({});
+    win::SetWindowMarkBases({}, {});
     fs::current_path(saved_);
     rtl::ResetDrives();
     vcl::Screen()->SetCursor(vcl::crDefault);
@@ -126,7 +135,7 @@ class InstallerTest : public ::testing::Test {
   }
 
   TempDir root_;
-  std::string home_, medium_;
+  std::string home_, medium_, run_, tmp_;
   char mediumDrive_ = 0;
   fs::path saved_;
   std::int64_t free_ = 1'000'000'000;
@@ -430,13 +439,54 @@ TEST_F(InstallerTest, TheApplicationTitleAndTheShownWindowsCaptionAreFindable) {
   EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
 }
 
+// Installers started at the same instant, each with an environment of its
+// own: exactly one opens its window, every other says that one runs.
+TEST_F(InstallerTest, OfInstallersStartedTogetherExactlyOneOpensItsWindow) {
+  vcl::Application()->SetTitle("");  // this process is none of them
+  auto envs = ProbeEnvironments(root_);
+  for (auto& env : envs) env.push_back("QT_QPA_PLATFORM=offscreen");
+  const std::string refusal = "message: Il programma di installazione \xE8 gi\xE0 in esecuzione";
+  for (int round = 0; round < 8; ++round) {
+    StartSignal go;
+    std::vector<std::unique_ptr<Probe>> installers;
+    for (const auto& env : envs) installers.push_back(std::make_unique<Probe>(std::vector<std::string>{run_, tmp_, "installer", "300"}, env, go.input()));
+    for (auto& p : installers) ASSERT_EQ(p->ReadLine(), "ready");
+    go.Give();
+    int windows = 0, refusals = 0;
+    for (auto& p : installers) {
+      const auto lines = p->Lines();
+      if (lines == std::vector<std::string>{"window"}) ++windows;
+      else if (lines == std::vector<std::string>{refusal}) ++refusals;
+      else ADD_FAILURE() << "round " << round << ": " << (lines.empty() ? "nothing" : lines[0]);
+      EXPECT_EQ(p->Wait(), 0);
+    }
+    EXPECT_EQ(windows, 1) << "round " << round;
+    EXPECT_EQ(refusals, static_cast<int>(envs.size()) - 1) << "round " << round;
+  }
+}
+
+// The second installer runs as a program of its own, so that one which
+// wrongly opens its window ends the test rather than waiting in its loop.
+// The title looked for is the application title (one blank), not the
+// window caption (two blanks).
 TEST_F(InstallerTest, ASecondInstallerSaysSoAndHalts) {
-  auto first = win::MarkWindow(inst::kApplicationTitle);
-  ASSERT_TRUE(first);
-  inst::RunInstaller();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Il programma di installazione è già in esecuzione"});
-  EXPECT_EQ(halts_, std::vector<int>{0});
-  EXPECT_EQ(inst::Form1, nullptr);
+  vcl::Application()->SetTitle("");
+  auto env = ProbeEnvironments(root_)[0];
+  env.push_back("QT_QPA_PLATFORM=offscreen");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Marvetti Quadernia +", "message: Il programma di installazione \xE8 gi\xE0 in esecuzione"},
+      {"Marvetti  Quadernia +", "window"},
+  };
+  for (const auto& [running, says] : cases) {
+    auto first = win::MarkWindow(running);
+    ASSERT_TRUE(first);
+    StartSignal go;
+    Probe second({run_, tmp_, "installer", "0"}, env, go.input());
+    ASSERT_EQ(second.ReadLine(), "ready");
+    go.Give();
+    EXPECT_EQ(second.Lines(), std::vector<std::string>{says}) << running;
+    EXPECT_EQ(second.Wait(), 0) << running;
+  }
 }
 
 // An installation as the installer leaves it, with the main program's
@@ -527,6 +577,27 @@ TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRuns) {
   EXPECT_EQ(boxes_[0].caption, "Warning");
   EXPECT_EQ(halts_, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(home_ + "/Qdr/Zvk/ZVK.EXE"));
+}
+
+// The main program started in another environment (from the desktop, with
+// its runtime folder) than the installer (after su, over ssh).
+TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRunsInAnotherEnvironment) {
+  Install(home_ + "/Qdr/Zvk");
+  const auto envs = ProbeEnvironments(root_);
+  for (const auto& env : envs) {
+    StartSignal end;
+    Probe workbench({run_, tmp_, "mark", inst::kMainProgramTitle}, env, end.input());
+    ASSERT_EQ(workbench.ReadLine(), "ready");
+    boxes_.clear();
+    halts_.clear();
+    Create();
+    W().DestroyButton->Click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Chiudi il programma prima di disinstallarlo"}) << env[0];
+    EXPECT_EQ(halts_, std::vector<int>{0});
+    EXPECT_TRUE(fs::exists(home_ + "/Qdr/Zvk/ZVK.EXE"));
+    end.Give();
+    EXPECT_EQ(workbench.Wait(), 0);
+  }
 }
 
 TEST_F(InstallerTest, UninstallingAMissingFolderSaysSoAndStays) {
