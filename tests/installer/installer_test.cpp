@@ -525,6 +525,28 @@ TEST_F(InstallerTest, UninstallingRemovesALinkAsALink) {
   EXPECT_EQ(ReadBytes(root_ / "outside"), "keep");
 }
 
+// Files of the user's that share a name with the medium's: the installer's
+// own (never installed), a name as it stands on the medium before its
+// extension is completed, a name that differs from an installed one in case
+// only, and a folder named as the medium's. Each stays, with everything
+// else of the user's, and only the installation's files go.
+TEST_F(InstallerTest, UninstallingLeavesTheUsersFilesNamedAsTheMediumsFiles) {
+  const char* const names[] = {"SETUP.EXE", "setup.exe", "ZVK.EX", "zvk.ico", "Zvk.Exe", "SYSTEM/PROGMAN"};
+  for (const char* name : names) {
+    fs::remove_all(home_ + "/Qdr");
+    Install(home_ + "/Qdr/Zvk");
+    WriteBytes(home_ + "/Qdr/Zvk/" + name, "mine");
+    boxes_.clear();
+    Create();
+    W().DestroyButton->Click();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File access denied."}) << name;
+    std::map<std::string, std::string> left = {{name, "mine"}};
+    if (const char* slash = std::strchr(name, '/')) left[std::string(name, slash)] = "folder";
+    EXPECT_EQ(Tree(home_ + "/Qdr/Zvk"), left) << name;
+  }
+  EXPECT_TRUE(halts_.empty());
+}
+
 // The folder is a link to another (the files went through it): the files of
 // the installation go from the folder it leads to, the link goes as a folder
 // would, and the folder it leads to stays, with whatever else it holds.
