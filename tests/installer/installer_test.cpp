@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -249,6 +250,64 @@ TEST_F(InstallerTest, EnterInTheFieldInstallsOrUninstallsAndEscCancels) {
   EXPECT_EQ(halts_, std::vector<int>{0});
 }
 
+// The rule runs on every typed character: a floppy drive's letter first, or
+// a ninth character in one piece of the path, brings the message at once and
+// the default folder back; eight characters in a piece pass.
+TEST_F(InstallerTest, TypingIntoTheFieldRefusesAFloppyDriveOrANinthCharacterAtOnce) {
+  Create();
+  QLineEdit* edit = W().DirName->Edit();
+  struct Case {
+    const char* typed;
+    std::size_t refusedAt;  // characters typed when the message came; 0 for none
+  } cases[] = {
+      {"A", 1}, {"b:\\", 1}, {"C:\\ABCDEFGH", 0}, {"C:\\ABCDEFGHI", 12}, {"PROGRAMM", 0}, {"PROGRAMMI", 9},
+      {"C:\\ABCDEFG\\X", 0}, {"C:\\AB\\ABCDEFGHI\\", 15},
+  };
+  for (const Case& c : cases) {
+    edit->clear();
+    boxes_.clear();
+    std::size_t typed = 0;
+    std::size_t refusedAt = 0;
+    for (const char ch : std::string(c.typed)) {
+      QTest::keyClicks(edit, QString(QChar(ch)));
+      ++typed;
+      if (!boxes_.empty() && !refusedAt) refusedAt = typed;
+      if (refusedAt) break;
+    }
+    EXPECT_EQ(refusedAt, c.refusedAt) << c.typed;
+    if (c.refusedAt) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unità disco o percorso errati"}) << c.typed;
+      EXPECT_EQ(W().DirName->Text(), "C:\\Qdr\\Zvk") << c.typed;
+    } else {
+      EXPECT_EQ(W().DirName->Text(), c.typed);
+      EXPECT_TRUE(W().CreateButton->Enabled()) << c.typed;  // no such folder: installing
+    }
+  }
+}
+
+// Esc with the focus anywhere in the window, or a click on "Annulla", ends
+// the installer at once, with nothing written anywhere.
+TEST_F(InstallerTest, EscAnywhereOrAnnullaEndsTheInstallerWithNothingDone) {
+  StartServer();
+  Create();
+  W().Widget()->activateWindow();
+  QApplication::setActiveWindow(W().Widget());
+  vcl::TWinControl* const controls[] = {W().DirName, W().CreateButton, W().DestroyButton, W().BtnEsci};
+  for (vcl::TWinControl* control : controls) {
+    halts_.clear();
+    control->SetFocus();
+    QTest::keyClick(control->Widget(), Qt::Key_Escape);
+    EXPECT_EQ(halts_, std::vector<int>{0}) << control->Name;
+  }
+  halts_.clear();
+  W().BtnEsci->Click();
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  StopServer();
+  EXPECT_TRUE(commands_.empty());
+  EXPECT_TRUE(fs::is_empty(home_));
+  EXPECT_TRUE(boxes_.empty());
+}
+
 // SETUP.EXE is counted by the gauge but not in its maximum: the bar is full
 // one name early and stays full.
 TEST_F(InstallerTest, TheGaugeStaysFullOnceItReachesTheCountOfFilesToCopy) {
@@ -297,6 +356,111 @@ TEST_F(InstallerTest, FreeSpaceOnDriveCIsTestedForANewFolderOnly) {
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(halts_, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(home_ + "/Nuova/ZVK.EXE"));
+}
+
+// Drive C's free space decides for a new folder on any drive, on the
+// threshold and on each side of it; the target's own drive is never asked.
+TEST_F(InstallerTest, FreeSpaceIsThatOfDriveCOnTheThresholdAndEachSideOfIt) {
+  const std::string other = root_ / "other";
+  fs::create_directories(other);
+  rtl::SetDriveRoot('D', other);
+  std::int64_t freeC = 0;
+  rtl::SetDiskFreeQuery([&](const std::string& root) { return root == home_ ? freeC : 0; });
+  struct Case {
+    const char* field;
+    std::int64_t freeC;
+    const char* shown;  // the figure of the message; null when it installs
+  } cases[] = {
+      {"C:\\Nuova", 3'999'999, "3,8"}, {"C:\\Nuova", 4'000'000, nullptr}, {"C:\\Nuova", 4'000'001, nullptr},
+      {"C:\\Nuova", 0, "0,0"},         {"C:\\Nuova", -1, "0,0"},       {"D:\\Nuova", 3'999'999, "3,8"},
+      {"D:\\Nuova", 4'000'000, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.field) + " with " + std::to_string(c.freeC);
+    fs::remove_all(home_ + "/Nuova");
+    fs::remove_all(other + "/Nuova");
+    boxes_.clear();
+    halts_.clear();
+    freeC = c.freeC;
+    Create();
+    Type(c.field);
+    W().CreateButton->Click();
+    EXPECT_EQ(halts_, std::vector<int>{0}) << what;
+    const std::string folder = (c.field[0] == 'C' ? home_ : other) + "/Nuova";
+    if (c.shown) {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Per installare il programma devi avere almeno 3,9 Mb liberi sul "
+                                                     "disco fisso. Sul tuo disco fisso ci sono soltanto " +
+                                                     std::string(c.shown) + " Mb liberi."})
+          << what;
+      EXPECT_FALSE(fs::exists(folder)) << what;
+    } else {
+      EXPECT_TRUE(boxes_.empty()) << what;
+      EXPECT_TRUE(fs::exists(folder + "/ZVK.EXE")) << what;
+    }
+  }
+}
+
+// A medium whose root holds nothing to copy: the gauge shows an empty count,
+// the group and item are registered all the same, the installer ends.
+TEST_F(InstallerTest, AMediumWithNothingToCopyStillRegistersTheItem) {
+  for (const bool setupOnly : {true, false}) {
+    for (const MediumFile& f : Files()) fs::remove(medium_ + "/" + f.medium);
+    if (!setupOnly) fs::remove(medium_ + "/SETUP.EXE");
+    commands_.clear();
+    halts_.clear();
+    fs::remove_all(home_ + "/Qdr");
+    StartServer();
+    Create();
+    W().CreateButton->Click();
+    StopServer();
+    EXPECT_EQ(halts_, std::vector<int>{0}) << setupOnly;
+    EXPECT_TRUE(fs::is_directory(home_ + "/Qdr/Zvk")) << setupOnly;
+    EXPECT_TRUE(fs::is_empty(home_ + "/Qdr/Zvk")) << setupOnly;
+    EXPECT_EQ(W().Gauge1->MaxValue(), 0);
+    EXPECT_FALSE(W().Gauge1->Visible());
+    EXPECT_EQ(commands_, kInstallCommands) << setupOnly;
+  }
+}
+
+// A folder that exists without the program: the copies land beside what it
+// holds, over the files of the same names, and nothing else changes.
+TEST_F(InstallerTest, AnExistingFolderKeepsItsFilesButThoseOfTheSameNames) {
+  WriteBytes(home_ + "/Esiste/MV.WAV", "old sound");
+  WriteBytes(home_ + "/Esiste/lettera.txt", "mine");
+  fs::create_directories(home_ + "/Esiste/sub");
+  Create();
+  Type("C:\\Esiste");
+  W().CreateButton->Click();
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_EQ(ReadBytes(home_ + "/Esiste/MV.WAV"), "RIFF....WAVE");
+  EXPECT_EQ(ReadBytes(home_ + "/Esiste/lettera.txt"), "mine");
+  EXPECT_TRUE(fs::is_directory(home_ + "/Esiste/sub"));
+  EXPECT_TRUE(fs::exists(home_ + "/Esiste/ZVK.EXE"));
+}
+
+// The field's text is a short string: a path of 255 characters is used
+// whole, one of 256 loses its last character.
+TEST_F(InstallerTest, TheFieldTextIsUsedUpTo255Characters) {
+  // Pieces of at most eight letters.
+  std::string base = "C:";
+  for (int i = 0; i < 27; ++i) base += "\\ABCDEFGH";
+  const std::string fields[] = {base + "\\ABCDEFGH", base + "\\ABCDEFG\\Z", base + "\\ABCDEFG\\YZ"};
+  for (const std::string& field : fields) {
+    const std::size_t length = field.size();
+    ASSERT_TRUE(length >= 254 && length <= 256);
+    fs::remove_all(home_ + "/ABCDEFGH");
+    halts_.clear();
+    boxes_.clear();
+    Create();
+    Type(field);
+    W().CreateButton->Click();
+    EXPECT_EQ(halts_, std::vector<int>{0}) << length;
+    std::string used = field.substr(0, std::min<std::size_t>(length, 255)).substr(3);
+    std::replace(used.begin(), used.end(), '\\', '/');
+    EXPECT_TRUE(boxes_.empty()) << length;
+    EXPECT_TRUE(fs::exists(home_ + "/" + used + "/ZVK.EXE")) << length;
+    if (length == 256) EXPECT_FALSE(fs::exists(home_ + "/" + used + "Z"));
+  }
 }
 
 TEST_F(InstallerTest, ATargetThatNamesTheMediumRootIsRefused) {
@@ -525,6 +689,43 @@ TEST_F(InstallerTest, UninstallingRemovesALinkAsALink) {
   EXPECT_EQ(ReadBytes(root_ / "outside"), "keep");
 }
 
+// An installed file made read-only since stays; the removal then fails as
+// for a file of the user's.
+TEST_F(InstallerTest, AReadOnlyInstalledFileStaysAndTheFolderWithIt) {
+  Install(home_ + "/Qdr/Zvk");
+  ::chmod((home_ + "/Qdr/Zvk/ZVK.ICO").c_str(), 0444);
+  Create();
+  W().DestroyButton->Click();
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"File access denied."});
+  EXPECT_EQ(boxes_[0].caption, "Marvetti Quadernia +");
+  EXPECT_TRUE(halts_.empty());
+  EXPECT_EQ(Tree(home_ + "/Qdr/Zvk"), (std::map<std::string, std::string>{{"ZVK.ICO", Files().back().content}}));
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+}
+
+// Uninstalling from a medium whose root holds none of the installation's
+// names deletes the scratch file only; the folder goes when nothing else
+// was in it.
+TEST_F(InstallerTest, AMediumWithoutTheInstallationsNamesDeletesOnlyTheScratchFile) {
+  for (const MediumFile& f : Files()) fs::remove(medium_ + "/" + f.medium);
+  WriteBytes(medium_ + "/ALTRO.TXT", "other");
+  Install(home_ + "/Qdr/Zvk");
+  auto expected = Tree(home_ + "/Qdr/Zvk");
+  expected.erase("testo.rtf");
+  Create();
+  W().DestroyButton->Click();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"File access denied."});
+  EXPECT_EQ(Tree(home_ + "/Qdr/Zvk"), expected);
+
+  fs::remove_all(home_ + "/Qdr/Zvk");
+  WriteBytes(home_ + "/Qdr/Zvk/testo.rtf", "scratch");
+  boxes_.clear();
+  W().DestroyButton->Click();
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(halts_, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk"));
+}
+
 // Files of the user's that share a name with the medium's: the installer's
 // own (never installed), a name as it stands on the medium before its
 // extension is completed, a name that differs from an installed one in case
@@ -593,8 +794,11 @@ TEST_F(InstallerTest, UninstallingALinkedFolderRemovesTheLinkNeverWhatItLeadsTo)
 TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRuns) {
   Install(home_ + "/Qdr/Zvk");
   auto running = win::MarkWindow(inst::kMainProgramTitle);
+  StartServer();
   Create();
   W().DestroyButton->Click();
+  StopServer();
+  EXPECT_TRUE(commands_.empty());  // the item stays
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Chiudi il programma prima di disinstallarlo"});
   EXPECT_EQ(boxes_[0].caption, "Warning");
   EXPECT_EQ(halts_, std::vector<int>{0});
