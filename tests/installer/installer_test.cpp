@@ -409,8 +409,8 @@ TEST_F(InstallerTest, AMediumWithNothingToCopyStillRegistersTheItem) {
     commands_.clear();
     halts_.clear();
     fs::remove_all(home_ + "/Qdr");
-    StartServer();
     Create();
+    StartServer();  // after the window, the slow part, well within its idle time
     W().CreateButton->Click();
     StopServer();
     EXPECT_EQ(halts_, std::vector<int>{0}) << setupOnly;
