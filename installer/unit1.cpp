@@ -42,15 +42,22 @@ bool NamesMediumRoot(const std::string& target) {
   return ::realpath(host->c_str(), a) && ::realpath(root->c_str(), b) && std::string(a) == b;
 }
 
-// Removes what a failed installation wrote: the files it created and the
-// folder when the installation made it.
-void RemovePartialInstallation(const std::string& target, const std::vector<std::string>& written, bool madeFolder) {
-  for (const std::string& name : written) rtl::DeleteFile(target + "\\" + CompleteName(name));
-  if (madeFolder) {
-    rtl::IoChecksOff unchecked;
-    rtl::RmDir(target);
+// Removes the folders an installation made, the deepest first; one that
+// holds something stays.
+void RemoveMadeFolders(const std::vector<std::string>& made) {
+  rtl::IoChecksOff unchecked;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    rtl::RmDir(*it);
     rtl::IOResult();
   }
+}
+
+// Removes what a failed installation wrote: the files it created and the
+// folders it made.
+void RemovePartialInstallation(const std::string& target, const std::vector<std::string>& written,
+                               const std::vector<std::string>& made) {
+  for (const std::string& name : written) rtl::DeleteFile(target + "\\" + CompleteName(name));
+  RemoveMadeFolders(made);
 }
 
 }  // namespace
@@ -119,7 +126,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
     RefusePath();
     return;
   }
-  bool madeFolder = false;
+  std::vector<std::string> made;  // the folders this installation creates
   if (rtl::DirectoryExists(t0)) {
     if (rtl::FileExists(t0 + kInstallationMark)) {
       Inform("Il programma \xE8 gi\xE0 installato nella cartella indicata");
@@ -136,15 +143,15 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
       return;
     }
     try {
-      rtl::ForceDirectories(t0);
+      rtl::ForceDirectories(t0, &made);
     } catch (const rtl::EInOutError&) {
       // Dropped: whether the folder is there is asked next.
     }
     if (!rtl::DirectoryExists(t0)) {
+      RemoveMadeFolders(made);
       Inform("Non \xE8 stato possibile creare la cartella " + t0 + ".");
       return;
     }
-    madeFolder = true;
   }
 
   const std::vector<std::string> files = MediumFiles();
@@ -169,7 +176,7 @@ void TForm1::CreateButtonClick(vcl::TComponent*) {
     // A failed copy is not an installation: nothing of it stays and nothing
     // is registered.
     for (const std::string& name : failed) rtl::DeleteFile(target + "\\" + CompleteName(name));
-    RemovePartialInstallation(target, written, madeFolder);
+    RemovePartialInstallation(target, written, made);
     vcl::Screen()->SetCursor(vcl::crDefault);
     std::string list;
     for (const std::string& name : failed) list += (list.empty() ? "" : ", ") + CompleteName(name);
@@ -216,7 +223,12 @@ int RunInstaller() {
   // and the current one.
   const std::string self = QCoreApplication::applicationDirPath().toStdString();
   if (const char drive = rtl::AddDrive(self)) rtl::ChDir(std::string(1, drive) + ":\\");
-  if (win::FindWindow(nullptr, kApplicationTitle)) {
+  // The test and the taking of the title are one step, so that of several
+  // installers started together exactly one goes on. The claim is held
+  // until the installer ends.
+  static std::unique_ptr<win::TitleClaim> instance;
+  instance = win::ClaimTitle(kApplicationTitle);
+  if (!instance) {
     Inform("Il programma di installazione \xE8 gi\xE0 in esecuzione");
     rtl::Halt(0);
     return 0;

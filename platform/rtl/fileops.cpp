@@ -114,13 +114,41 @@ int MkDirCode(std::string_view dos) {
   return 0;
 }
 
+// True when the folder holds nothing; false also when it cannot be read.
+bool IsEmptyFolder(const std::string& host) {
+  DIR* d = ::opendir(host.c_str());
+  if (!d) return false;
+  bool empty = true;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(d);
+  return empty;
+}
+
 int RmDirCode(std::string_view dos) {
   int code = 0;
   auto host = ResolveDosPath(dos, &code);
   if (!host) return code;
+  // The name must be a folder, or a link to one: every other operation goes
+  // through such a link as through a folder.
   struct stat st{};
-  if (::lstat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (::lstat(host->c_str(), &st) != 0) return kPathNotFound;
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(host->c_str(), &st) != 0) return kPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
   if (IsDriveRoot(*host) || Canonical(*host) == CurrentHostFolder()) return kCannotRemoveCurrentDir;
+  if (link) {
+    // A link goes as the folder would go, when what it leads to is empty;
+    // the folder it leads to is never removed.
+    if (!IsEmptyFolder(*host)) return kFileAccessDenied;
+    if (::unlink(host->c_str()) != 0) return errno == ENOENT ? kPathNotFound : IoCodeFromErrno(errno);
+    return 0;
+  }
   if (::rmdir(host->c_str()) != 0) return errno == ENOENT ? kPathNotFound : IoCodeFromErrno(errno);
   return 0;
 }
@@ -209,11 +237,12 @@ void Erase(std::string_view dos) {
 
 bool DeleteFile(std::string_view dos) { return EraseCode(dos) == 0; }
 
-void ForceDirectories(std::string_view dos) {
+void ForceDirectories(std::string_view dos, std::vector<std::string>* made) {
   if (!dos.empty() && dos.back() == '\\') dos.remove_suffix(1);
   if (dos.size() < 3 || DirectoryExists(dos)) return;
-  ForceDirectories(SplitLast(dos).first);
+  ForceDirectories(SplitLast(dos).first, made);
   MkDir(dos);
+  if (made) made->emplace_back(dos);
 }
 
 int FileOpen(std::string_view dos, int mode) {

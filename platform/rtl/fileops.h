@@ -69,9 +69,11 @@ bool DirectoryExists(std::string_view dosName);
 // Creates a folder. Errors: 3 path not found (no parent), 5 access denied
 // (it exists, or the parent cannot be written).
 void MkDir(std::string_view dosName);
-// Removes an empty folder. Errors: 3 path not found (no such folder; a link
-// to a folder is not removed), 5 access denied (it still holds something, or
-// cannot be removed), 16 the current folder or a drive's root.
+// Removes an empty folder. A link to a folder is removed as the folder would
+// be, when the folder it leads to is empty; that folder itself stays. Errors:
+// 3 path not found (no such folder, a link that leads to none), 5 access
+// denied (it, or what the link leads to, still holds something, or it cannot
+// be removed), 16 the current folder or a drive's root.
 void RmDir(std::string_view dosName);
 // Deletes a file; a link is deleted as a link, never followed. Errors: 2 file
 // not found, 3 path not found, 5 access denied (a folder, a read-only file).
@@ -80,8 +82,9 @@ void Erase(std::string_view dosName);
 bool DeleteFile(std::string_view dosName);
 // Creates a folder with its missing parents, from the top down: one trailing
 // "\" is ignored, a name of fewer than 3 characters creates nothing, and the
-// creation of each missing level fails as MkDir does.
-void ForceDirectories(std::string_view dosName);
+// creation of each missing level fails as MkDir does. Each folder it creates
+// is added to `made`, when given, top down, also when a later level fails.
+void ForceDirectories(std::string_view dosName, std::vector<std::string>* made = nullptr);
 
 // Open modes of FileOpen.
 enum : int { fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2 };

@@ -3,17 +3,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "probe.h"
 #include "tempdir.h"
 #include "win/findwindow.h"
 #include "win/session.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The folders that stand for /run/user and /tmp; the user's runtime folder
+// in the first only when a test makes it, as the system does at login.
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override { win::SetSessionFolder(dir_ / "session"); }
-  void TearDown() override { win::SetSessionFolder({}); }
+  void SetUp() override {
+    fs::create_directories(run_);
+    fs::create_directories(tmp_);
+    win::SetWindowMarkBases(run_, tmp_);
+  }
+  void TearDown() override { win::SetWindowMarkBases({}, {}); }
+  void MakeRuntimeFolder() {
+    fs::create_directories(runtime_);
+    ::chmod(runtime_.c_str(), 0700);
+  }
+  std::string TmpMarks() const { return tmp_ + "/lessigrafo-" + std::to_string(::getuid()) + "/windows"; }
+  std::string RuntimeMarks() const { return runtime_ + "/lessigrafo/windows"; }
+
   TempDir dir_;
+  const std::string run_ = dir_ / "run", tmp_ = dir_ / "tmp";
+  const std::string runtime_ = run_ + "/" + std::to_string(::getuid());
 };
 
 TEST_F(SessionTest, AWindowIsFoundByItsExactTitleWhileItExists) {
@@ -42,16 +60,104 @@ TEST_F(SessionTest, AProgramThatEndedWithoutCleaningUpLeavesNoWindow) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
   std::error_code ec;
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "session/windows", ec));
+  EXPECT_TRUE(fs::is_empty(TmpMarks(), ec));
 }
 
-TEST_F(SessionTest, ASessionFolderOthersCanWriteIsNotUsed) {
-  std::filesystem::create_directories(dir_ / "session");
+// Marks go to the runtime folder while there is one, and are found in
+// either: a program started before the login that made it is still seen.
+TEST_F(SessionTest, MarksAreFoundInTheRuntimeFolderAndInTheTemporaryOne) {
+  auto early = win::MarkWindow("Marvetti - Lessigrafo");
+  ASSERT_TRUE(early);
+  EXPECT_FALSE(fs::is_empty(TmpMarks()));
+  MakeRuntimeFolder();
+  auto later = win::MarkWindow("Marvetti Quadernia +");
+  ASSERT_TRUE(later);
+  EXPECT_FALSE(fs::is_empty(RuntimeMarks()));
+  EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
+  EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti Quadernia +"));
+}
+
+// A folder that others may write, or that another user made, could fake or
+// hide windows: it is not used. Root passes every permission test, so the
+// folders are opened up by their mode, which the check reads for root too.
+TEST_F(SessionTest, AFolderOthersCanWriteIsNotUsed) {
+  fs::create_directories(TmpMarks());
+  ::chmod((tmp_ + "/lessigrafo-" + std::to_string(::getuid())).c_str(), 0777);
+  EXPECT_FALSE(win::MarkWindow("x"));
+  MakeRuntimeFolder();
+  ::chmod(runtime_.c_str(), 0777);
+  EXPECT_FALSE(win::MarkWindow("x"));
+  ::chmod(runtime_.c_str(), 0700);
+  auto mark = win::MarkWindow("x");
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(win::FindWindow(nullptr, "x"));
+  EXPECT_FALSE(fs::is_empty(RuntimeMarks()));
+
+  // The session folder of the DDE services follows the same rule.
+  win::SetSessionFolder(dir_ / "session");
+  fs::create_directories(dir_ / "session");
   ::chmod((dir_ / "session").c_str(), 0777);
   EXPECT_FALSE(win::SessionFolder());
-  EXPECT_FALSE(win::MarkWindow("x"));
   ::chmod((dir_ / "session").c_str(), 0700);
   EXPECT_TRUE(win::SessionFolder());
+  win::SetSessionFolder({});
+}
+
+TEST_F(SessionTest, ATitleIsClaimedByOneProgramAtATime) {
+  auto first = win::ClaimTitle("Marvetti Quadernia +");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(win::ClaimTitle("Marvetti Quadernia +"));
+  EXPECT_TRUE(win::ClaimTitle("Marvetti - Lessigrafo"));  // another title
+  first.reset();
+  auto again = win::ClaimTitle("Marvetti Quadernia +");
+  EXPECT_TRUE(again);
+  again.reset();
+  // A window of that title, marked without a claim, refuses it too.
+  auto window = win::MarkWindow("Marvetti Quadernia +");
+  EXPECT_FALSE(win::ClaimTitle("Marvetti Quadernia +"));
+  window.reset();
+  EXPECT_TRUE(win::ClaimTitle("Marvetti Quadernia +"));
+}
+
+// A program that started before the runtime folder existed holds its claim
+// in the temporary folder only; one that starts after still meets it.
+TEST_F(SessionTest, AClaimHeldWithoutTheRuntimeFolderStillHolds) {
+  auto early = win::ClaimTitle("Marvetti Quadernia +");
+  ASSERT_TRUE(early);
+  MakeRuntimeFolder();
+  EXPECT_FALSE(win::ClaimTitle("Marvetti Quadernia +"));
+  early.reset();
+  auto later = win::ClaimTitle("Marvetti Quadernia +");
+  ASSERT_TRUE(later);
+  // And the other way round: the runtime folder gone again (the last
+  // logout) while a claim is held in both.
+  fs::remove_all(runtime_);
+  EXPECT_FALSE(win::ClaimTitle("Marvetti Quadernia +"));
+}
+
+// A window is seen by every other program of the user, whatever the
+// environment of each, with or without the user's runtime folder.
+TEST_F(SessionTest, AWindowIsSeenWhateverEachProgramsEnvironment) {
+  const auto envs = ProbeEnvironments(dir_);
+  for (const bool runtime : {false, true}) {
+    if (runtime) MakeRuntimeFolder();
+    for (std::size_t m = 0; m < envs.size(); ++m) {
+      for (std::size_t f = 0; f < envs.size(); ++f) {
+        if (m == f) continue;
+        const std::string what = "marked in " + std::to_string(m) + ", sought in " + std::to_string(f) +
+                                 (runtime ? ", with a runtime folder" : "");
+        StartSignal end;
+        Probe marker({run_, tmp_, "mark", "Marvetti - Lessigrafo"}, envs[m], end.input());
+        ASSERT_EQ(marker.ReadLine(), "ready") << what;
+        Probe seeker({run_, tmp_, "find", "Marvetti - Lessigrafo"}, envs[f], end.input());
+        EXPECT_EQ(seeker.ReadLine(), "found") << what;
+        end.Give();
+        EXPECT_EQ(marker.Wait(), 0) << what;
+        Probe after({run_, tmp_, "find", "Marvetti - Lessigrafo"}, envs[f], end.input());
+        EXPECT_EQ(after.ReadLine(), "none") << what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 TEST(CheckTargetPath, RefusesFloppyDrivesAndPiecesLongerThanEight) {
   const std::pair<const char*, bool> cases[] = {
       {"C:\\Qdr\\Zvk", false},     {"A:\\Qdr", true},          {"b", true},
-      {"C:\\ABCDEFGH", false},     {"C:\\ABCDEFGHI", true},    {"PROGRAMMI", true},
+      {"C:\\ABCDEFG", false},      {"C:\\ABCDEFGH", false},     {"C:\\ABCDEFGHI", true},    {"PROGRAMMI", true},
       {"PROGRAMM", false},         {"", false},                {"C:", false},
       {"\\\\x\\", false},          {"C:\\ABCD.EFG", false},    {"C:\\ABCDE.FGH", true},
       {"D:\\Lavoro\\Lessici\\Zvk", false}, {"ABCDEFGHI\\x", true}, {"\xC0:\\", false},
@@ -19,6 +19,9 @@ TEST(FormatMegabytes, GivesWholeMegabytesAndTenthsCutTowardsZero) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {3 * 1048576 + 838860, "3,7"}, {3 * 1048576 + 54272, "3,0"}, {1048575, "0,9"},
       {0, "0,0"},                    {-1, "0,0"},                  {3999999, "3,8"},
+      // On each side of a whole megabyte and of its first tenth.
+      {1048576, "1,0"},              {104857, "0,0"},              {104858, "0,1"},
+      {2147483647, "2047,9"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(inst::FormatMegabytes(bytes).str(), text) << bytes;
 }

@@ -135,11 +135,25 @@ TEST_F(Ops, FoldersMadeAndRemoved) {
   fs::current_path(root_ / "here");
   EXPECT_EQ(CodeOf([] { RmDir("E:\\here"); }), kCannotRemoveCurrentDir);
   fs::current_path(root_);
-  // A link to a folder is not removed, nor what it leads to.
+  // A link to a folder goes as the folder would, once what it leads to is
+  // empty; the folder it leads to always stays.
   fs::create_directory(root_ / "target");
   fs::create_directory_symlink(root_ / "target", root_ / "link");
-  EXPECT_EQ(CodeOf([] { RmDir("E:\\link"); }), kPathNotFound);
+  Write("target/user.txt");
+  EXPECT_EQ(CodeOf([] { RmDir("E:\\link"); }), kFileAccessDenied);
+  EXPECT_TRUE(fs::is_symlink(root_ / "link"));
+  fs::remove(root_ / "target/user.txt");
+  RmDir("E:\\LINK\\");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "link")));
   EXPECT_TRUE(fs::is_directory(root_ / "target"));
+  // A link that leads nowhere, or to a file, is no folder.
+  fs::create_directory_symlink(root_ / "gone", root_ / "dangling");
+  fs::create_symlink(root_ / "plainfile", root_ / "tofile");
+  Write("plainfile");
+  EXPECT_EQ(CodeOf([] { RmDir("E:\\dangling"); }), kPathNotFound);
+  EXPECT_EQ(CodeOf([] { RmDir("E:\\tofile"); }), kPathNotFound);
+  EXPECT_TRUE(fs::is_symlink(root_ / "dangling"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "tofile"));
   fs::remove(root_ / "Qdr/user.txt");
   RmDir("E:\\qdr\\");
   EXPECT_FALSE(fs::exists(root_ / "Qdr"));
@@ -150,12 +164,22 @@ TEST_F(Ops, FoldersMadeAndRemoved) {
     MkDir("E:\\Qdr");
     EXPECT_EQ(IOResult(), 0);
   }
-  // With the missing parents, from the top down.
-  ForceDirectories("E:\\Qdr\\Zvk\\Dati\\");
+  // With the missing parents, from the top down, telling which it made.
+  std::vector<std::string> made;
+  ForceDirectories("E:\\Qdr\\Zvk\\Dati\\", &made);
   EXPECT_TRUE(fs::is_directory(root_ / "Qdr/Zvk/Dati"));
+  EXPECT_EQ(made, (std::vector<std::string>{"E:\\Qdr\\Zvk", "E:\\Qdr\\Zvk\\Dati"}));  // Qdr was there
+  made.clear();
+  ForceDirectories("E:\\Qdr\\Zvk", &made);
+  EXPECT_TRUE(made.empty());
   ForceDirectories("E:");  // fewer than 3 characters: nothing
   Write("plain");
   EXPECT_EQ(CodeOf([] { ForceDirectories("E:\\plain\\sub"); }), kFileAccessDenied);  // at "plain"
+  // A level that fails leaves the ones made above it listed.
+  made.clear();
+  const std::string tooLong = "E:\\Nuova\\" + std::string(300, 'n');
+  EXPECT_NE(CodeOf([&] { ForceDirectories(tooLong, &made); }), 0);
+  EXPECT_EQ(made, std::vector<std::string>{"E:\\Nuova"});
   EXPECT_EQ(CodeOf([] { ForceDirectories("E:\\plain"); }), kFileAccessDenied);
 }
 
