@@ -459,7 +459,9 @@ TEST_F(InstallerTest, TheFieldTextIsUsedUpTo255Characters) {
     std::replace(used.begin(), used.end(), '\\', '/');
     EXPECT_TRUE(boxes_.empty()) << length;
     EXPECT_TRUE(fs::exists(home_ + "/" + used + "/ZVK.EXE")) << length;
-    if (length == 256) EXPECT_FALSE(fs::exists(home_ + "/" + used + "Z"));
+    if (length == 256) {
+      EXPECT_FALSE(fs::exists(home_ + "/" + used + "Z"));
+    }
   }
 }
 
