@@ -132,6 +132,8 @@ TEST(FormFrame, AFixedSizeWindowOffersNoMaximiseAndComesBackFromIt) {
       R"({"name":"F","properties":{"Left":26,"Top":107,"ClientWidth":545,"ClientHeight":214,"BorderStyle":"bsDialog"}})");
   ASSERT_TRUE(FrameAt(*form, QRect(26, 107, 549, 218)));
   QWindow* window = form->Widget()->windowHandle();
+  window->setWindowStates(Qt::WindowMaximized);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowStates() == Qt::WindowNoState; }, 3000));
   for (int pause : {0, 0, 10, 50, 300, 700}) {
     window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
     QTest::qWait(pause);

@@ -369,11 +369,11 @@ TEST(StandardControls, AnOemConvertingEditShowsExactlyItsText) {
     }
   }
   // Set by the program, in code page 1252.
-  for (const char* text : {"C:\\Città", "C:\\€uro", "Š"}) {
-    f.folder->SetText(Cp(text));
-    EXPECT_EQ(rtl::Cp1252ToUtf8(f.folder->Text()), f.folder->Edit()->text().toStdString()) << text;
+  for (const auto& c : {std::pair{"C:\\Città", "C:\\Città"}, {"C:\\€uro", "C:\\uro"}, {"Š", ""}}) {
+    f.folder->SetText(Cp(c.first));
+    EXPECT_EQ(f.folder->Edit()->text().toStdString(), c.second) << c.first;
+    EXPECT_EQ(f.folder->Text(), Cp(c.second)) << c.first;
   }
-  EXPECT_EQ(f.folder->Text(), "");
   // A dropped character leaves the cursor where it was.
   f.folder->SetText("C:\\Qdr");
   f.folder->Edit()->setCursorPosition(3);
