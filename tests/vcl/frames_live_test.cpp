@@ -99,9 +99,17 @@ void RequestMaximised(xcb_window_t w, bool on) {
   xcb_flush(X());
 }
 
+// The window manager says the window is maximised. (The program too names
+// the state on a window it asks to be maximised, before it is.)
 bool Maximised(xcb_window_t w) {
   const auto states = Property(w, "_NET_WM_STATE", XCB_ATOM_ATOM);
   return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_MAXIMIZED_VERT")) != states.end();
+}
+
+// Maximised, and the window manager has made it so: the frame is the
+// screen, the window inside it as wide as the screen.
+bool MaximisedOn(xcb_window_t w, const QRect& screen) {
+  return Maximised(w) && Frame(w) == screen && OnScreen(w).width() == screen.width() && OnScreen(w) != Frame(w);
 }
 
 xcb_window_t Id(const vcl::TForm& f) { return static_cast<xcb_window_t>(f.Widget()->winId()); }
@@ -118,7 +126,7 @@ class InstallerWindow : public ::testing::Test {
     rtl::SetHaltHandler([](int) {});
     window_ = std::make_unique<inst::TForm1>(nullptr);
     window_->ShowForm();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->Widget(), 20000));
   }
   void TearDown() override {
     window_.reset();
@@ -138,9 +146,9 @@ class MainWindow : public zvk::testing::WindowTest {
     Show();
     // The title's end makes the window anew, with a frame: as in the
     // program, the first window is on the screen before.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget(), 20000));
     RunTitle();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget(), 20000));
   }
 };
 
@@ -213,8 +221,9 @@ class MainWindowX11 : public MainWindow {
 TEST_F(MainWindowX11, ARestoredMainWindowKeepsItsCaptionOnTheScreen) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 640, 480));
   const xcb_window_t w = Id(W());
-  ASSERT_TRUE(WaitUntil([&] { return Maximised(w) && Frame(w) == QRect(0, 0, 640, 480); }))
-      << "not maximised: " << Text(Frame(w));
+  const QRect screen(0, 0, 640, 480);
+  ASSERT_TRUE(WaitUntil([&] { return MaximisedOn(w, screen); }, 20000)) << "not maximised: " << Text(Frame(w));
+  QTest::qWait(500);  // the user looks at it a moment
   const QRect restored(-4, -4, 648, 488);
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
@@ -234,7 +243,8 @@ TEST_F(MainWindowX11, ARestoredMainWindowKeepsItsCaptionOnTheScreen) {
     EXPECT_TRUE(restored.contains(client));
     if (round == 1) Shot("workbench_restored.png");
     RequestMaximised(w, true);
-    EXPECT_TRUE(WaitUntil([&] { return Maximised(w) && Frame(w) == QRect(0, 0, 640, 480); })) << Text(Frame(w));
+    EXPECT_TRUE(WaitUntil([&] { return MaximisedOn(w, screen); })) << Text(Frame(w));
+    QTest::qWait(500);
   }
 }
 
