@@ -45,7 +45,9 @@ case $mode in
       --idle-time=0 --log="$work/weston.log" &
     pids+=($!)
     await test -S "$XDG_RUNTIME_DIR/zvk-live" || { cat "$work/weston.log" >&2; exit 1; }
-    export WAYLAND_DISPLAY=zvk-live QT_QPA_PLATFORM=wayland
+    # The widgets draw into shared memory: no EGL driver is loaded (one that
+    # is keeps allocations the leak checks cannot tell from the program's).
+    export WAYLAND_DISPLAY=zvk-live QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
     ;;
   *)
     echo "live_session: x11 or wayland, not $mode" >&2
