@@ -107,8 +107,8 @@ TButton* DefaultFrameButton(QWidget* window) {
   TControl* form = window ? TControl::FromWidget(window) : nullptr;
   if (!form || (form->ComponentState() & csDestroying)) return nullptr;
   TControl* focused = TControl::FromWidget(window->focusWidget());
-  if (auto* b = dynamic_cast<TButton*>(focused); b && !(b->ComponentState() & csDestroying) && b->CanFocus())
-    return b;
+  if (focused && (focused->ComponentState() & csDestroying)) focused = nullptr;
+  if (auto* b = dynamic_cast<TButton*>(focused); b && b->CanFocus()) return b;
   for (const auto& c : form->Components()) {
     if (c->ComponentState() & csDestroying) continue;
     if (auto* b = dynamic_cast<TButton*>(c.get()); b && b->Default() && b->CanFocus()) return b;
