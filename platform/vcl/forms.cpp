@@ -11,6 +11,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
 
 #include "rtl/cp1252.h"
 #include "vcl/application.h"
@@ -52,7 +58,7 @@ class FormLayoutContext : public LayoutContext {
 };
 
 // The window of a form: paints the form's colour, asks the form before it
-// closes.
+// closes, tells it when its state changes.
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(TForm* form) : form_(form) {}
@@ -66,10 +72,85 @@ class FormWindow : public QWidget {
     if (form_->DoClose()) e->accept();
     else e->ignore();
   }
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) form_->WindowStateChanged();
+  }
+  void moveEvent(QMoveEvent*) override { form_->FrameMayHaveChanged(); }
+  void resizeEvent(QResizeEvent*) override { form_->WindowResized(); }
 
  private:
   TForm* form_;
 };
+
+// Tells the form when the window system shows its window: by then the frame
+// is there and its widths are known.
+class ExposeFilter : public QObject {
+ public:
+  explicit ExposeFilter(TForm* form) : form_(form) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Expose) form_->FrameMayHaveChanged();
+    return false;
+  }
+
+ private:
+  TForm* form_;
+};
+
+// The frame of the framed window seen last: the guess for a form's frame
+// before its window shows.
+QMargins& LastFrameMargins() {
+  static QMargins margins;
+  return margins;
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(r);
+  return atom;
+}
+
+std::vector<std::uint32_t> WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  std::vector<std::uint32_t> values;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
+  if (r && r->type == type && r->format == 32) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    values.assign(data, data + xcb_get_property_value_length(r) / 4);
+  }
+  std::free(r);
+  return values;
+}
+
+// X11: true when a window manager runs that maximises windows on request
+// (it names itself on the root window, and lists the maximised states).
+// A bare X server maximises nothing.
+bool X11WindowManagerMaximises(xcb_connection_t* c) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return false;
+  const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<std::uint32_t> wm = WindowProperty(c, screen->root, check, XCB_ATOM_WINDOW);
+  // A window manager that has ended leaves its check window's number behind.
+  if (wm.size() != 1 || WindowProperty(c, wm[0], check, XCB_ATOM_WINDOW) != wm) return false;
+  const std::vector<std::uint32_t> supported =
+      WindowProperty(c, screen->root, InternAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  auto lists = [&](const char* name) {
+    return std::find(supported.begin(), supported.end(), InternAtom(c, name)) != supported.end();
+  };
+  return lists("_NET_WM_STATE_MAXIMIZED_VERT") && lists("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// True when something on the display maximises windows on request: the
+// compositor of Wayland, the offscreen platform, an X window manager.
+bool WindowSystemMaximises() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  return c && X11WindowManagerMaximises(c);
+}
 
 // Shows the form's key handlers every key of its window before the focused
 // control sees it.
@@ -125,10 +206,20 @@ TForm::TForm(TComponent* owner) : TControl(owner, nullptr) {
   visible_ = false;
   keyFilter_ = std::make_unique<KeyPreviewFilter>(this);
   qApp->installEventFilter(keyFilter_.get());
+  exposeFilter_ = std::make_unique<ExposeFilter>(this);
+  frameCheck_.setSingleShot(true);
+  QObject::connect(&frameCheck_, &QTimer::timeout, widget_.data(), [this] { CheckFrame(); });
+  refix_.setSingleShot(true);
+  QObject::connect(&refix_, &QTimer::timeout, widget_.data(), [this] {
+    sizeFreed_ = false;
+    ApplySizeLimits();
+  });
+  GuessFrameMargins();
 }
 
 TForm::~TForm() {
   if (qApp && keyFilter_) qApp->removeEventFilter(keyFilter_.get());
+  if (watched_) watched_->removeEventFilter(exposeFilter_.get());
   Destroying();
   // Components first, while the window still exists.
   while (!Components().empty()) {
@@ -201,6 +292,8 @@ bool TForm::SetProperty(const std::string& name, const QJsonValue& v, LayoutCont
                                                                    {"poScreenCenter", TPosition::poScreenCenter}};
     Position = EnumFromLayout(v, kPositions, "position");
   } else if (name == "KeyPreview") KeyPreview = v.toBool();
+  else if (name == "ClientWidth") SetClientWidth(v.toInt());
+  else if (name == "ClientHeight") SetClientHeight(v.toInt());
   else if (name == "ActiveControl") {
     const std::string target = v.toString().toStdString();
     ctx.Defer([this, target] {
@@ -228,25 +321,144 @@ void TForm::SetCaption(const std::string& cp1252) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+  if (width != width_ || height != height_) keepClient_ = false;
   left_ = left;
   top_ = top;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   ApplySizeLimits();
-  if (windowState_ == TWindowState::wsNormal) widget_->setGeometry(left_, top_, width_, height_);
+  if (windowState_ == TWindowState::wsNormal) ApplyNormalGeometry();
+}
+
+int TForm::ClientWidth() const { return std::max(0, width_ - margins_.left() - margins_.right()); }
+int TForm::ClientHeight() const { return std::max(0, height_ - margins_.top() - margins_.bottom()); }
+
+void TForm::SetClientWidth(int v) {
+  SetBounds(left_, top_, std::max(0, v) + margins_.left() + margins_.right(), height_);
+  keepClient_ = true;
+}
+
+void TForm::SetClientHeight(int v) {
+  SetBounds(left_, top_, width_, std::max(0, v) + margins_.top() + margins_.bottom());
+  keepClient_ = true;
+}
+
+// The bounds are reckoned anew with another frame.
+void TForm::TakeFrameMargins(const QMargins& m) {
+  if (m == margins_) return;
+  if (keepClient_) {
+    width_ += m.left() + m.right() - margins_.left() - margins_.right();
+    height_ += m.top() + m.bottom() - margins_.top() - margins_.bottom();
+  }
+  margins_ = m;
+  ApplySizeLimits();
+}
+
+// Before the window shows, the frame is the one this program saw last.
+void TForm::GuessFrameMargins() {
+  TakeFrameMargins(borderStyle_ == TFormBorderStyle::bsNone ? QMargins() : LastFrameMargins());
+}
+
+// The client area inside the frame, the frame's corner at Left, Top.
+void TForm::ApplyNormalGeometry() {
+  widget_->resize(ClientWidth(), ClientHeight());
+  if (QWindow* w = widget_->windowHandle()) w->setFramePosition(QPoint(left_, top_));
+  else widget_->move(left_, top_);  // a window not yet made puts its frame there
+}
+
+// The window was shown, moved, resized or changed its state. The frame's
+// widths settle a moment after such a change (a window manager frames a
+// window after mapping it, and gives a restored window its frame after the
+// new state); so the form looks once the window has been still for a moment.
+void TForm::FrameMayHaveChanged() {
+  if (visible_) frameCheck_.start(kFrameCheckMs);
+}
+
+// A window asked to be maximised that changes its size has been maximised
+// (and may since have been restored by the user).
+void TForm::WindowResized() {
+  if (windowState_ == TWindowState::wsMaximized && widget_->size() != sizeAsked_) maximizedSeen_ = true;
+  FrameMayHaveChanged();
+}
+
+// In its normal state on screen, the window's frame is the window system's:
+// the first time the window shows in that state, and whenever the frame
+// differs from the one the bounds were reckoned with, the window takes the
+// place and size that its bounds give with the real frame. (A window shown
+// maximised does so when it is first restored: not every window system
+// keeps the normal place of a window made maximised. Later restores go
+// where the window system puts them, where the user left the window.)
+void TForm::CheckFrame() {
+  QWindow* w = widget_->windowHandle();
+  const Qt::WindowStates other = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+  if (!visible_ || !w || !w->isExposed() || (widget_->windowState() & other) || (w->windowStates() & other)) return;
+  const QMargins m = w->frameMargins();
+  if (m == margins_ && placedNormal_) return;
+  if (borderStyle_ != TFormBorderStyle::bsNone) LastFrameMargins() = m;
+  TakeFrameMargins(m);
+  placedNormal_ = true;
+  ApplyNormalGeometry();
+}
+
+void TForm::WatchWindow() {
+  QWindow* w = widget_->windowHandle();
+  if (!w || w == watched_) return;
+  if (watched_) watched_->removeEventFilter(exposeFilter_.get());
+  w->installEventFilter(exposeFilter_.get());
+  // A title bar that Qt draws itself (on Wayland) asks for the maximised
+  // state through the window at once; the window must be free to take the
+  // size the compositor then gives it.
+  QObject::connect(w, &QWindow::windowStateChanged, widget_.data(), [this] { ApplySizeLimits(); });
+  watched_ = w;
+}
+
+bool TForm::FixedSize() const {
+  return borderStyle_ == TFormBorderStyle::bsSingle || borderStyle_ == TFormBorderStyle::bsDialog;
+}
+
+// Neither maximised nor full-screen, as the form, the widget and the window
+// system see it.
+bool TForm::InNormalState() const {
+  const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+  const QWindow* w = widget_->windowHandle();
+  return windowState_ == TWindowState::wsNormal && !(widget_->windowState() & enlarged) &&
+         !(w && (w->windowStates() & enlarged));
 }
 
 // A single or dialog frame is not resizable: its window's smallest and
-// largest sizes are its own while it is in its normal state.
+// largest sizes are its own while it is in its normal state. Maximised or
+// full-screen all the same (by a title bar that offers it regardless, or by
+// the window manager), it must take the size it is given (a Wayland
+// compositor ends a program that does not), and goes back to its normal
+// state at once; its size is fixed again once it has stayed normal for a
+// moment, when no answer to a maximise request can still be on its way.
 void TForm::ApplySizeLimits() {
-  const bool fixed = (borderStyle_ == TFormBorderStyle::bsSingle || borderStyle_ == TFormBorderStyle::bsDialog) &&
-                     windowState_ == TWindowState::wsNormal;
-  if (fixed) {
-    widget_->setFixedSize(width_, height_);
-  } else {
-    widget_->setMinimumSize(0, 0);
-    widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (FixedSize() && InNormalState() && !sizeFreed_) {
+    widget_->setFixedSize(ClientWidth(), ClientHeight());
+    return;
   }
+  widget_->setMinimumSize(0, 0);
+  widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (!FixedSize()) {
+    sizeFreed_ = false;
+  } else if (!InNormalState()) {
+    sizeFreed_ = true;
+    refix_.stop();
+  } else {
+    refix_.start(kRefixMs);
+  }
+}
+
+// The window's state changed, by the program or the user.
+void TForm::WindowStateChanged() {
+  ApplySizeLimits();
+  if (FixedSize() && windowState_ == TWindowState::wsNormal && visible_ &&
+      (widget_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    QTimer::singleShot(0, widget_.data(), [this] {
+      if (visible_ && windowState_ == TWindowState::wsNormal) widget_->showNormal();
+    });
+  }
+  FrameMayHaveChanged();
 }
 
 void TForm::SetWindowState(TWindowState s) {
@@ -255,30 +467,39 @@ void TForm::SetWindowState(TWindowState s) {
   if (!visible_) return;
   switch (s) {
     case TWindowState::wsMaximized:
-      // A window about to be mapped gets the work area's geometry first:
-      // where no window manager runs, nothing else gives it that size.
       if (!widget_->isVisible()) {
-        if (QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen())
+        if (WindowSystemMaximises()) {
+          // The window is mapped with its normal place and size, which the
+          // window manager gives back when the user restores it.
+          ApplyNormalGeometry();
+        } else if (QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen()) {
+          // Nothing else gives the window the work area's size.
           widget_->setGeometry(screen->availableGeometry());
+        }
       }
+      maximizedSeen_ = false;
+      sizeAsked_ = widget_->size();
       widget_->showMaximized();
       CheckMaximized();
       break;
     case TWindowState::wsMinimized: widget_->showMinimized(); break;
     case TWindowState::wsNormal:
+      ApplyNormalGeometry();
       widget_->showNormal();
-      widget_->setGeometry(left_, top_, width_, height_);
       break;
   }
+  WatchWindow();
+  FrameMayHaveChanged();
 }
 
 // A window manager maximises a window a moment after it is asked to, and now
 // and then misses the request for a window just re-created (a change of the
 // border style re-creates it). So the form looks a moment later and asks
-// once more when the window does not cover the screen's work area.
+// once more when the window has not covered the screen's work area since
+// (once it has, the user may have restored it meanwhile).
 void TForm::CheckMaximized() {
   QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this] {
-    if (!visible_ || windowState_ != TWindowState::wsMaximized) return;
+    if (!visible_ || windowState_ != TWindowState::wsMaximized || maximizedSeen_) return;
     QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
     if (screen && widget_->frameGeometry() != screen->availableGeometry()) widget_->showMaximized();
   });
@@ -287,15 +508,22 @@ void TForm::CheckMaximized() {
 void TForm::SetBorderStyle(TFormBorderStyle s) {
   if (s == borderStyle_) return;
   borderStyle_ = s;
+  GuessFrameMargins();
   ApplySizeLimits();
   ApplyWindowFlags();
 }
 
+// The buttons of the title bar are the ones named here (without
+// CustomizeWindowHint Qt offers all of them). A window of fixed size offers
+// no maximise button: a maximised window must take the work area's size.
 void TForm::ApplyWindowFlags() {
-  Qt::WindowFlags flags = Qt::Window;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
   switch (borderStyle_) {
     case TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
     case TFormBorderStyle::bsSingle:
+      flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+      break;
     case TFormBorderStyle::bsDialog:
       flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                Qt::MSWindowsFixedSizeDialogHint;
@@ -305,9 +533,10 @@ void TForm::ApplyWindowFlags() {
                Qt::WindowCloseButtonHint;
       break;
   }
-  // Changing a window's flags hides it; a shown form is shown again in its
-  // state.
+  // Changing a window's flags hides it (and makes its window anew); a shown
+  // form is shown again in its state.
   widget_->setWindowFlags(flags);
+  placedNormal_ = false;
   if (visible_) SetWindowState(windowState_);
 }
 
@@ -323,10 +552,12 @@ void TForm::SetVisible(bool v) {
 void TForm::ShowForm() {
   visible_ = true;
   if (!captionMark_) captionMark_ = win::MarkWindow(caption_);
-  if (windowState_ == TWindowState::wsNormal && Position == TPosition::poScreenCenter) {
+  // Centred: the frame's middle at the screen's.
+  if (Position == TPosition::poScreenCenter) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       const QRect g = s->geometry();
-      widget_->move(g.x() + (g.width() - width_) / 2, g.y() + (g.height() - height_) / 2);
+      left_ = g.x() + (g.width() - width_) / 2;
+      top_ = g.y() + (g.height() - height_) / 2;
     }
   }
   SetWindowState(windowState_);

@@ -5,6 +5,9 @@
 
 #include <QIcon>
 #include <QJsonValue>
+#include <QMargins>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <any>
 #include <map>
@@ -18,6 +21,7 @@
 #include "vcl/properties.h"
 
 class QJsonObject;
+class QWindow;
 
 namespace vcl {
 
@@ -67,7 +71,19 @@ class TForm : public TControl {
 
   void SetCaption(const std::string& cp1252) override;
   void SetVisible(bool v) override;
+  // Left, Top, Width and Height are the window's outer frame; the client
+  // area is the inside of the frame. A form given its client size keeps it
+  // when the frame turns out other than guessed, any other form its outer
+  // size.
   void SetBounds(int left, int top, int width, int height) override;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+  // The frame's widths around the client area: the window system's once the
+  // window has shown in its normal state, a guess before (the last frame
+  // this program saw, none for a form without border).
+  QMargins FrameMargins() const { return margins_; }
   // Shows the form in its window state.
   void ShowForm();
   // Closes as the user does: OnClose decides.
@@ -81,19 +97,49 @@ class TForm : public TControl {
   // True when the key was taken (set to 0 by a handler).
   bool PreviewKeyDown(std::uint16_t& key, TShiftState shift);
   bool PreviewKeyPress(char& key);
+  // Called by the window: it shows on screen, moves or is resized; its state
+  // changed.
+  void FrameMayHaveChanged();
+  void WindowResized();
+  void WindowStateChanged();
 
  private:
   void ApplyWindowFlags();
   void ApplySizeLimits();
+  bool FixedSize() const;
+  bool InNormalState() const;
+  void ApplyNormalGeometry();
+  void TakeFrameMargins(const QMargins& m);
+  void GuessFrameMargins();
+  void CheckFrame();
+  void WatchWindow();
   void CheckMaximized();
-  static constexpr int kMaximizeCheckMs = 250;
   void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);
   void SetProperties(TComponent* c, const QJsonObject& props, LayoutContext& ctx);
 
   std::map<std::string, std::any> handlers_;
   TWindowState windowState_ = TWindowState::wsNormal;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  // The frame the bounds are reckoned with; whether the window has shown in
+  // its normal state since it was made; the look at the real frame.
+  QMargins margins_;
+  bool keepClient_ = false;
+  bool placedNormal_ = false;
+  QTimer frameCheck_;
+  static constexpr int kFrameCheckMs = 100;
+  // Whether the window changed its size since it was asked to maximise; the
+  // look at whether it did.
+  bool maximizedSeen_ = false;
+  QSize sizeAsked_;
+  static constexpr int kMaximizeCheckMs = 250;
+  // A fixed-size window that was enlarged stays free to take any size
+  // until the timer fixes it again.
+  bool sizeFreed_ = false;
+  QTimer refix_;
+  static constexpr int kRefixMs = 500;
   std::unique_ptr<QObject> keyFilter_;
+  std::unique_ptr<QObject> exposeFilter_;
+  QPointer<QWindow> watched_;
   // The caption, findable by the other programs while the window shows.
   std::unique_ptr<win::WindowMark> captionMark_;
 };

@@ -14,11 +14,15 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QValidator>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
 
 #include "rtl/cp1252.h"
+#include "rtl/cp437.h"
 #include "vcl/codepages.h"
 #include "vcl/keys.h"
 #include "vcl/properties.h"
@@ -97,6 +101,86 @@ void InstallDialogKeys() {
   }();
   (void)filter;
 }
+
+// The window's button that shows the default frame, the one Enter presses
+// (as the window's keys do): the focused button, or else the window's first
+// default button that can take the focus.
+TButton* DefaultFrameButton(QWidget* window) {
+  TControl* form = window ? TControl::FromWidget(window) : nullptr;
+  if (!form || (form->ComponentState() & csDestroying)) return nullptr;
+  TControl* focused = TControl::FromWidget(window->focusWidget());
+  if (focused && (focused->ComponentState() & csDestroying)) focused = nullptr;
+  if (auto* b = dynamic_cast<TButton*>(focused); b && b->CanFocus()) return b;
+  for (const auto& c : form->Components()) {
+    if (c->ComponentState() & csDestroying) continue;
+    if (auto* b = dynamic_cast<TButton*>(c.get()); b && b->Default() && b->CanFocus()) return b;
+  }
+  return nullptr;
+}
+
+// Gives the default frame of a window's buttons to the one Enter presses.
+void UpdateDefaultFrames(QWidget* window) {
+  TControl* form = window ? TControl::FromWidget(window) : nullptr;
+  if (!form || (form->ComponentState() & csDestroying)) return;
+  const TButton* framed = DefaultFrameButton(window);
+  for (const auto& c : form->Components()) {
+    if (c->ComponentState() & csDestroying) continue;
+    if (auto* b = dynamic_cast<TButton*>(c.get()); b && b->Button()->isDefault() != (b == framed))
+      b->Button()->setDefault(b == framed);
+  }
+}
+
+// Moves the default frames with the focus.
+void InstallDefaultFrames() {
+  static const bool installed = [] {
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+      if (old) UpdateDefaultFrames(old->window());
+      if (now && (!old || now->window() != old->window())) UpdateDefaultFrames(now->window());
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+// A push button that draws a dotted focus mark around its caption while it
+// has the focus, whatever the style shows for a focused button.
+class ButtonWidget : public QPushButton {
+ public:
+  ButtonWidget(TButton* button, QWidget* parent) : QPushButton(parent), button_(button) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const bool focused = opt.state & QStyle::State_HasFocus;
+    opt.state &= ~QStyle::State_HasFocus;
+    p.drawControl(QStyle::CE_PushButton, opt);
+    if (!focused) return;
+    p.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this).adjusted(0, 0, -1, -1));
+  }
+  // A button that can no longer take the focus, or can again, may change
+  // which button shows the default frame.
+  bool event(QEvent* e) override {
+    const bool result = QPushButton::event(e);
+    switch (e->type()) {
+      case QEvent::EnabledChange:
+      case QEvent::ShowToParent:
+      case QEvent::HideToParent:
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (!(button_->ComponentState() & csDestroying)) UpdateDefaultFrames(window());
+        break;
+      default: break;
+    }
+    return result;
+  }
+
+ private:
+  TButton* button_;
+};
 
 const UnitRegistrar kRegistrar([] {
   RegisterComponentClass("TLabel", [](TComponent* o, TControl* p) { return new TLabel(o, p); });
@@ -230,21 +314,28 @@ bool TWinControl::SetProperty(const std::string& name, const QJsonValue& v, Layo
 // ---- TButton ----
 
 TButton::TButton(TComponent* owner, TControl* parent) : TWinControl(owner, parent) {
-  auto* b = new QPushButton(ParentWidget(parent));
+  auto* b = new ButtonWidget(this, ParentWidget(parent));
   b->setAutoDefault(false);
   Attach(b);
   SetTabStop(true);
   QObject::connect(b, &QPushButton::clicked, [this] { Click(); });
   WatchKeys(b);
   InstallDialogKeys();
+  InstallDefaultFrames();
 }
+
+TButton::~TButton() { Destroying(); }
 
 QPushButton* TButton::Button() const { return static_cast<QPushButton*>(widget_.data()); }
 
+// The default frame is the focused button's while a button has the focus,
+// the Default button's otherwise.
 void TButton::SetDefault(bool v) {
   default_ = v;
-  Button()->setDefault(v);
+  if (widget_) UpdateDefaultFrames(widget_->window());
 }
+
+bool TButton::ShowsDefaultFrame() const { return Button()->isDefault(); }
 
 void TButton::SetCaption(const std::string& cp1252) {
   caption_ = cp1252;
@@ -260,33 +351,70 @@ bool TButton::SetProperty(const std::string& name, const QJsonValue& v, LayoutCo
 
 // ---- TEdit ----
 
+namespace {
+
+// What an edit with OEM conversion keeps of a text: the characters that come
+// back unchanged through code page 1252 and the OEM code page; the others
+// are dropped. Accents written as a combining mark are composed first.
+QString OemConverted(const QString& text) {
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  QString kept;
+  kept.reserve(composed.size());
+  for (qsizetype i = 0; i < composed.size(); ++i) {
+    char32_t c = composed[i].unicode();
+    const bool pair = composed[i].isHighSurrogate() && i + 1 < composed.size() && composed[i + 1].isLowSurrogate();
+    if (pair) c = QChar::surrogateToUcs4(composed[i], composed[i + 1]);
+    bool ansi = false, oem = false;
+    (void)rtl::CodePointToCp1252(c, &ansi);
+    (void)rtl::CodePointToCp437(c, &oem);
+    if (ansi && oem && !pair && !composed[i].isSurrogate()) kept += composed[i];
+    if (pair) ++i;
+  }
+  return kept;
+}
+
+// Typed, pasted and dropped text goes through the conversion before the
+// field takes it, so the field shows what its Text holds.
+class OemValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const QString kept = OemConverted(input);
+    if (kept != input) {
+      pos = static_cast<int>(std::min(OemConverted(input.left(pos)).size(), kept.size()));
+      input = kept;
+    }
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
 TEdit::TEdit(TComponent* owner, TControl* parent) : TWinControl(owner, parent) {
   color_ = clWindow;
   parentColor_ = false;
   auto* e = new QLineEdit(ParentWidget(parent));
   Attach(e);
   SetTabStop(true);
-  QObject::connect(e, &QLineEdit::textChanged, [this] {
-    if (OEMConvert) {
-      // Characters the OEM code page lacks are dropped from the field.
-      const std::string t = Text();
-      const std::string oem = Utf8ToOem(rtl::Cp1252ToUtf8(t));
-      std::string kept;
-      for (std::size_t i = 0; i < t.size() && i < oem.size(); ++i)
-        if (oem[i] != '?' || t[i] == '?') kept += t[i];
-      if (kept != t) {
-        SetText(kept);
-        return;
-      }
-    }
-    Changed();
-  });
+  QObject::connect(e, &QLineEdit::textChanged, [this] { Changed(); });
   WatchKeys(e);
 }
 
 QLineEdit* TEdit::Edit() const { return static_cast<QLineEdit*>(widget_.data()); }
 std::string TEdit::Text() const { return Cp1252FromQString(Edit()->text()); }
-void TEdit::SetText(const std::string& cp1252) { Edit()->setText(QStringFromCp1252(cp1252)); }
+
+// A text the program sets goes through the same conversion as typed text
+// (the field's validator sees only what the user enters).
+void TEdit::SetText(const std::string& cp1252) {
+  const QString text = QStringFromCp1252(cp1252);
+  Edit()->setText(oemConvert_ ? OemConverted(text) : text);
+}
+
+void TEdit::SetOEMConvert(bool v) {
+  oemConvert_ = v;
+  Edit()->setValidator(v ? new OemValidator(Edit()) : nullptr);
+  if (v) SetText(Text());
+}
 
 void TEdit::SetMaxLength(int n) {
   maxLength_ = n;
@@ -300,7 +428,7 @@ bool TEdit::SetProperty(const std::string& name, const QJsonValue& v, LayoutCont
   if (name == "Text") SetText(TextOf(v));
   else if (name == "MaxLength") SetMaxLength(v.toInt());
   else if (name == "ReadOnly") SetReadOnly(v.toBool());
-  else if (name == "OEMConvert") OEMConvert = v.toBool();
+  else if (name == "OEMConvert") SetOEMConvert(v.toBool());
   else return TWinControl::SetProperty(name, v, ctx);
   return true;
 }

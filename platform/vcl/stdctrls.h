@@ -78,8 +78,12 @@ class TWinControl : public TControl {
 class TButton : public TWinControl {
  public:
   TButton(TComponent* owner, TControl* parent);
+  ~TButton() override;
   bool Default() const { return default_; }
   void SetDefault(bool v);
+  // The button Enter presses shows the default frame: the focused button,
+  // or else the window's first Default button that can take the focus.
+  bool ShowsDefaultFrame() const;
   bool Cancel = false;
   void SetCaption(const std::string& cp1252) override;
   QPushButton* Button() const;
@@ -98,13 +102,17 @@ class TEdit : public TWinControl {
   void SetMaxLength(int n);
   bool ReadOnly() const;
   void SetReadOnly(bool v);
-  // Only characters that survive the OEM code page stay in the text.
-  bool OEMConvert = false;
+  // Only characters that survive the OEM code page stay in the text, and the
+  // field shows exactly the text: typed, pasted or set, a character that does
+  // not survive is dropped.
+  bool OEMConvert() const { return oemConvert_; }
+  void SetOEMConvert(bool v);
   QLineEdit* Edit() const;
   bool SetProperty(const std::string& name, const QJsonValue& value, LayoutContext& ctx) override;
 
  private:
   int maxLength_ = 0;
+  bool oemConvert_ = false;
 };
 
 enum class TComboBoxStyle { csDropDown, csDropDownList };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,4 +207,178 @@ TEST(StandardControls, ButtonDisabledAgainShowsGreyedText) {
   f.goButton->SetEnabled(false);
   EXPECT_NE(f.goButton->Button()->palette().color(QPalette::Disabled, QPalette::ButtonText),
             f.goButton->Button()->palette().color(QPalette::Active, QPalette::ButtonText));
+}
+
+namespace {
+
+// A dialog like the installer's: a folder field with OEM conversion, two
+// default buttons and a cancel button that has the focus at start.
+class DialogForm : public TForm {
+ public:
+  DialogForm() : TForm(nullptr) {
+    RegisterHandler<TNotifyEvent>("Clicked", [this](TComponent* s) { clicks.push_back(s->Name); });
+    RegisterHandler<TNotifyEvent>("Changed", [this](TComponent*) { ++changes; });
+    LoadLayout(":/test/dialog.json");
+    Bind(folder, "Folder");
+    Bind(install, "Install");
+    Bind(uninstall, "Uninstall");
+    Bind(cancel, "Cancel");
+  }
+  void ShowActive() {
+    ShowForm();
+    Widget()->activateWindow();
+    QApplication::setActiveWindow(Widget());
+    QApplication::processEvents();
+  }
+  // The buttons that show the default frame.
+  std::string Framed() const {
+    std::string names;
+    for (const TButton* b : {install, uninstall, cancel})
+      if (b->ShowsDefaultFrame()) names += (names.empty() ? "" : " ") + b->Name;
+    return names;
+  }
+  // The button Enter presses, or "".
+  std::string Enter() {
+    clicks.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    return clicks.empty() ? "" : clicks.back();
+  }
+  std::vector<std::string> clicks;
+  int changes = 0;
+  TEdit* folder = nullptr;
+  TButton* install = nullptr;
+  TButton* uninstall = nullptr;
+  TButton* cancel = nullptr;
+};
+
+QImage Look(const TButton* b) { return b->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Types `text` into `w`, one key per character, as a keyboard layout for its
+// letters would.
+void TypeText(QWidget* w, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString key = text.mid(i, n);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+    i += n - 1;
+  }
+}
+
+}  // namespace
+
+// The default frame is on the button Enter presses: the focused button while
+// a button has the focus, else the first Default button that can take it.
+TEST(StandardControls, TheDefaultFrameIsOnTheButtonEnterPresses) {
+  DialogForm f;
+  f.ShowActive();
+  ASSERT_TRUE(f.cancel->Focused());
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    const char* framed;
+  } steps[] = {
+      {"the focus on the cancel button at start", [] {}, "Cancel"},
+      {"the focus in the field", [&] { f.folder->SetFocus(); }, "Install"},
+      {"the first default button disabled", [&] { f.install->SetEnabled(false); }, "Uninstall"},
+      {"both default buttons disabled", [&] { f.uninstall->SetEnabled(false); }, ""},
+      {"the second one enabled again", [&] { f.uninstall->SetEnabled(true); }, "Uninstall"},
+      {"the first one enabled again", [&] { f.install->SetEnabled(true); }, "Install"},
+      {"the first one hidden", [&] { f.install->Hide(); }, "Uninstall"},
+      {"shown again, no longer Default", [&] { f.install->Show(); f.install->SetDefault(false); }, "Uninstall"},
+      {"the focus on a button that is not Default", [&] { f.install->SetFocus(); }, "Install"},
+      {"the focus back in the field", [&] { f.folder->SetFocus(); }, "Uninstall"},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    QApplication::processEvents();
+    EXPECT_EQ(f.Framed(), s.framed) << s.step;
+    EXPECT_EQ(f.Enter(), s.framed) << s.step;
+  }
+}
+
+// The focused button shows a focus mark inside its frame, the same button
+// without the focus none.
+TEST(StandardControls, TheFocusedButtonShowsAFocusMark) {
+  DialogForm f;
+  f.ShowActive();
+  f.folder->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(f.install->ShowsDefaultFrame());
+  const QImage unfocused = Look(f.install);
+  f.install->SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(f.install->ShowsDefaultFrame());
+  const QImage focused = Look(f.install);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  // The pixels that differ are the mark: dark, inside the button's outline.
+  QRect mark;
+  int dark = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x)
+      if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+        mark |= QRect(x, y, 1, 1);
+        dark += qGray(focused.pixel(x, y)) < 96;
+      }
+  EXPECT_GT(dark, 40);
+  EXPECT_TRUE(QRect(2, 2, focused.width() - 4, focused.height() - 4).contains(mark))
+      << mark.x() << "," << mark.y() << " " << mark.width() << "x" << mark.height();
+  // A button that loses the focus loses its mark.
+  f.folder->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Look(f.install), unfocused);
+}
+
+// What an edit with OEM conversion shows is exactly its Text, however the
+// text came: a character that code page 1252 or the OEM code page lacks is
+// dropped, one that both have stays; an accent written as a combining mark
+// joins its letter.
+TEST(StandardControls, AnOemConvertingEditShowsExactlyItsText) {
+  DialogForm f;
+  f.ShowActive();
+  const struct {
+    const char* input;
+    const char* shown;
+  } cases[] = {
+      {"C:\\Жук", "C:\\"},           // Cyrillic: in neither code page
+      {"C:\\€uro", "C:\\uro"},       // in 1252 only
+      {"C:\\Città", "C:\\Città"},    // in both
+      {"C:\\Citta\xcc\x80", "C:\\Città"},
+      {"ß ñ ÿ ½ Ç", "ß ñ ÿ ½ Ç"},
+      {"Š Ÿ ¤ ™", "   "},
+      {"a\xf0\x9f\x98\x80z", "az"},  // outside the basic plane
+      {"C:\\?", "C:\\?"},            // a question mark is a character like any
+  };
+  for (const auto& c : cases) {
+    const QString input = QString::fromUtf8(c.input);
+    const QString shown = QString::fromUtf8(c.shown);
+    for (const char* how : {"typed", "pasted"}) {
+      f.folder->SetText("");
+      f.folder->SetFocus();
+      QApplication::processEvents();
+      if (std::string(how) == "typed") {
+        TypeText(f.folder->Edit(), input);
+      } else {
+        QApplication::clipboard()->setText(input);
+        f.folder->Edit()->paste();
+      }
+      EXPECT_EQ(f.folder->Edit()->text(), shown) << how << " " << c.input;
+      EXPECT_EQ(f.folder->Text(), rtl::Utf8ToCp1252(c.shown)) << how << " " << c.input;
+    }
+  }
+  // Set by the program, in code page 1252.
+  for (const auto& c : {std::pair{"C:\\Città", "C:\\Città"}, {"C:\\€uro", "C:\\uro"}, {"Š", ""}}) {
+    f.folder->SetText(Cp(c.first));
+    EXPECT_EQ(f.folder->Edit()->text().toStdString(), c.second) << c.first;
+    EXPECT_EQ(f.folder->Text(), Cp(c.second)) << c.first;
+  }
+  // A dropped character leaves the cursor where it was.
+  f.folder->SetText("C:\\Qdr");
+  f.folder->Edit()->setCursorPosition(3);
+  TypeText(f.folder->Edit(), QString::fromUtf8("€Ж"));
+  EXPECT_EQ(f.folder->Edit()->cursorPosition(), 3);
+  QTest::keyClicks(f.folder->Edit(), "x");
+  EXPECT_EQ(f.folder->Text(), "C:\\xQdr");
 }

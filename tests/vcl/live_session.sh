@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs a test program on a display of its own, with a temporary home and
+# session folder:
+#   live_session.sh x11 WIDTHxHEIGHT PROGRAM ARGS...   an X server (Xvfb)
+#       that picks a free display, with the openbox window manager;
+#   live_session.sh wayland WIDTHxHEIGHT PROGRAM ARGS... a headless weston
+#       compositor on a socket in the session folder.
+# Everything it started ends with it, and its folder goes.
+set -uo pipefail
+mode=$1 size=$2
+shift 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/zvk_live.XXXXXX") || exit 1
+pids=()
+finish() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap finish EXIT
+mkdir -m 700 "$work/runtime" "$work/home"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
+unset DISPLAY WAYLAND_DISPLAY
+
+# Waits up to 10 s for a command to succeed.
+await() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  echo "live_session: gave up waiting for: $*" >&2
+  return 1
+}
+
+case $mode in
+  x11)
+    # Xvfb writes the display it took to fd 3 once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    await test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
+    export DISPLAY=:$(head -n1 "$work/display")
+    # The tests wait for the window manager to name itself on the screen.
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    export QT_QPA_PLATFORM=xcb
+    ;;
+  wayland)
+    weston --backend=headless-backend.so --socket=zvk-live --width="${size%x*}" --height="${size#*x}" \
+      --idle-time=0 --log="$work/weston.log" &
+    pids+=($!)
+    await test -S "$XDG_RUNTIME_DIR/zvk-live" || { cat "$work/weston.log" >&2; exit 1; }
+    # The widgets draw into shared memory: no EGL driver is loaded (one that
+    # is keeps allocations the leak checks cannot tell from the program's).
+    export WAYLAND_DISPLAY=zvk-live QT_QPA_PLATFORM=wayland QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+    ;;
+  *)
+    echo "live_session: x11 or wayland, not $mode" >&2
+    exit 2
+    ;;
+esac
+"$@"
+status=$?
+exit $status
