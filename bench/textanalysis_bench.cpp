@@ -1,6 +1,10 @@
 // Benchmarks of the text analysis on the shipped lexicon: the tokeniser with
 // the counting and the text-mode lookup, the whole "Analizza" of a 1 MB text
-// file in the window (offscreen), and a 1 MB paste into the typing pane.
+// file in the window (offscreen), a 1 MB paste into the typing pane, and the
+// loading, analysis and showing of texts of several shapes at 1 and 10 MB:
+// real text (the shared Italian corpus, when it is there; those benchmarks
+// are skipped otherwise), one line without a blank, very many short lines,
+// long paragraphs and accents written as combining marks.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +129,9 @@ fs::path BenchFolder() {
   return dir;
 }
 
+// The file "Carica da file" chooses, in the window's data folder.
+std::string g_chosen = "testo1mb.txt";
+
 void FlushUnremembered() {
   zvk::ForgetWordLevels();
   zvk::FlushWord();
@@ -173,7 +181,7 @@ zvk::TFPrincipale& Window() {
     std::ofstream(dir / "testo1mb.txt", std::ios::binary) << Story(1 << 20);
     vcl::SetDialogInterceptor([](const vcl::DialogRequest& r) {
       if (r.kind == vcl::DialogKind::OpenFile)
-        return vcl::DialogAnswer{vcl::IDOK, zvk::CurrentFolder.str() + "\\testo1mb.txt"};
+        return vcl::DialogAnswer{vcl::IDOK, zvk::CurrentFolder.str() + "\\" + g_chosen};
       std::fprintf(stderr, "message: %s\n", r.text.c_str());
       return vcl::DialogAnswer{vcl::IDOK, {}};
     });
@@ -264,6 +272,206 @@ void BM_PasteMegabyte(benchmark::State& state) {
   state.counters["lines"] = w.FinestraTestoScrivi->Lines().Count();
 }
 BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// ---- Texts of several shapes, loaded through "Carica da file" ----
+
+// The shared Italian corpus (UTF-8, one numbered sentence a line), or empty
+// when it is not there.
+const std::string& Corpus() {
+  static const std::string text = [] {
+    const char* dir = std::getenv("ZVK_SHARED_DATA");
+    const fs::path file = fs::path(dir ? dir : ZVK_SHARED_DATA_DIR) / "corpus" / "wikipedia-it-10k-sentences.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }();
+  return text;
+}
+
+// The corpus repeated to at least `bytes`.
+std::string CorpusText(std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += Corpus();
+  return out;
+}
+
+// Its accented letters written as a letter and a combining mark.
+std::string Decomposed(const std::string& utf8) {
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"à", "a\xCC\x80"}, {"è", "e\xCC\x80"}, {"é", "e\xCC\x81"}, {"ì", "i\xCC\x80"}, {"ò", "o\xCC\x80"},
+      {"ù", "u\xCC\x80"}, {"À", "A\xCC\x80"}, {"È", "E\xCC\x80"}, {"É", "E\xCC\x81"}, {"ó", "o\xCC\x81"},
+      {"ñ", "n\xCC\x83"}, {"ç", "c\xCC\xA7"}, {"ö", "o\xCC\x88"}, {"ü", "u\xCC\x88"}};
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 16);
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool done = false;
+    for (const auto& [from, to] : kMarks) {
+      const std::size_t n = std::strlen(from);
+      if (utf8.compare(i, n, from) == 0) {
+        out += to;
+        i += n;
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += utf8[i++];
+  }
+  return out;
+}
+
+enum Shape { kStoryShape, kCorpusShape, kUnbrokenShape, kShortLinesShape, kLongParagraphsShape, kCombiningShape };
+constexpr const char* kShapeNames[] = {"story", "corpus", "unbroken_line", "short_lines", "long_paragraphs",
+                                       "combining_marks"};
+
+// A file of about `megabytes` MB of the shape; empty when the corpus is
+// needed and missing.
+std::string ShapedText(Shape shape, std::size_t megabytes) {
+  const std::size_t bytes = megabytes << 20;
+  if (shape == kStoryShape) return Story(bytes);
+  if (shape == kUnbrokenShape) return std::string(bytes, 'a') + "\n";
+  if (Corpus().empty()) return {};
+  std::string text = CorpusText(bytes);
+  switch (shape) {
+    case kShortLinesShape:  // a word a line
+      for (char& c : text)
+        if (c == ' ') c = '\n';
+      break;
+    case kLongParagraphsShape:  // paragraphs of about 100 KB
+      for (std::size_t i = 0, last = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+          if (i - last < 100000) text[i] = ' ';
+          else last = i;
+        }
+      break;
+    case kCombiningShape:
+      text = Decomposed(text);
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+// Writes the text into the window's folder for "Carica da file"; false when
+// it cannot be made.
+bool ChooseShapedText(benchmark::State& state, Shape shape, std::size_t megabytes) {
+  const std::string name = std::string(kShapeNames[shape]) + "_" + std::to_string(megabytes) + "mb.txt";
+  state.SetLabel(name);
+  const fs::path file = BenchFolder() / name;
+  if (!fs::exists(file)) {
+    const std::string text = ShapedText(shape, megabytes);
+    if (text.empty()) {
+      state.SkipWithError("the shared corpus is not there (ZVK_SHARED_DATA)");
+      return false;
+    }
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  g_chosen = name;
+  return true;
+}
+
+// The loaded pane scrolled to its end and painted, as a user pages through it.
+void ShowToTheEnd(vcl::TPlusMemo* pane) {
+  QApplication::processEvents();
+  QScrollBar* bar = pane->Editor()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+}
+
+// "Carica da file" on a text of the shape: the file read, converted and
+// shown in the loaded pane, painted at its start and at its end.
+void BM_LoadText(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto megabytes = static_cast<std::size_t>(state.range(1));
+  zvk::TFPrincipale& w = Window();
+  w.BtnAzzFinestre->Click();
+  if (!ChooseShapedText(state, shape, megabytes)) return;
+  for (auto _ : state) {
+    w.ButtonCarica->Click();
+    ShowToTheEnd(w.FinestraTestoCarica);
+    state.PauseTiming();
+    w.BtnAzzFinestre->Click();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(BenchFolder() / g_chosen)));
+  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
+}
+
+// From the click on "Carica da file" to the coloured result: the file
+// loaded and shown, "Analizza", the result shown, painted at its start and at
+// its end.
+void BM_LoadAnalyseShow(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto megabytes = static_cast<std::size_t>(state.range(1));
+  zvk::TFPrincipale& w = Window();
+  w.BtnAzzFinestre->Click();
+  if (!ChooseShapedText(state, shape, megabytes)) return;
+  for (auto _ : state) {
+    w.ButtonCarica->Click();
+    QApplication::processEvents();
+    w.Button1->Click();
+    ShowToTheEnd(w.FinestraRisultatoTesto);
+    state.PauseTiming();
+    w.BtnAzzFinestre->Click();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(BenchFolder() / g_chosen)));
+  state.counters["words"] = zvk::TotalWords;
+  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
+}
+
+void ShapesAndSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"shape", "MB"});
+  for (const int shape : {kStoryShape, kCorpusShape, kUnbrokenShape, kShortLinesShape, kLongParagraphsShape,
+                          kCombiningShape})
+    for (const int megabytes : {1, 10}) b->Args({shape, megabytes});
+}
+BENCHMARK(BM_LoadText)->Apply(ShapesAndSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAnalyseShow)->Apply(ShapesAndSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tokeniser with the counting and the lookup on the corpus, in lines of
+// the tokeniser, at 1 and 10 MB.
+void BM_TokeniseCorpus(benchmark::State& state) {
+  if (Corpus().empty()) {
+    state.SkipWithError("the shared corpus is not there (ZVK_SHARED_DATA)");
+    return;
+  }
+  const fs::path dir = BenchFolder();
+  zvk::ResetDataFiles();
+  rtl::SetDriveRoot('B', dir.string());
+  zvk::LoadDataFiles("B:\\");
+  VectorLines text;
+  text.lines = Lines(rtl::Utf8ToCp1252(CorpusText(static_cast<std::size_t>(state.range(0)) << 20)));
+  KeptTable table;
+  ListKeywords keywords;
+  zvk::TypedText = &text;
+  zvk::TextFromFile = false;
+  zvk::ResultLabels = &table;
+  zvk::ResultKeywords = &keywords;
+  zvk::AnalysisGauge = nullptr;
+  std::int64_t words = 0;
+  for (auto _ : state) {
+    zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
+    keywords.list.Clear();
+    zvk::ResultTextFile.Assign("B:\\testo.rtf");
+    zvk::ResultTextFile.Rewrite();
+    zvk::TokeniseText();
+    zvk::ResultTextFile.Close();
+    words += zvk::TotalWords;
+  }
+  state.counters["words"] = zvk::TotalWords;
+  state.counters["keywords"] = keywords.list.Count();
+  state.SetItemsProcessed(words);
+  zvk::TypedText = nullptr;
+  zvk::ResultLabels = nullptr;
+  zvk::ResultKeywords = nullptr;
+  zvk::ResetDataFiles();
+}
+BENCHMARK(BM_TokeniseCorpus)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

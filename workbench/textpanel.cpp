@@ -349,6 +349,48 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+// True when a composed text may be cut before text[at]: the character there
+// neither composes with what precedes it nor moves before it when combining
+// marks are put in their order. Characters below U+0300 are such; above it,
+// those that are no mark (every mark of a combining class above 0 is one),
+// except the Hangul jamo, which compose with the letter or syllable before
+// them.
+bool ComposesOnItsOwn(const QString& text, qsizetype at) {
+  const QChar c = text[at];
+  const char16_t u = c.unicode();
+  if (u < 0x300) return true;
+  if (c.isSurrogate() || c.isMark()) return false;
+  return u < 0x1100 || u > 0x11FF;
+}
+
+// The text in its composed form (NFC), piece by piece: a piece runs from a
+// character that composes on its own to the next one, and only the pieces
+// that hold a character from U+0300 up are composed, each by itself, so that
+// the cost grows with the text's length whatever the text holds.
+QString Composed(const QString& text) {
+  const qsizetype n = text.size();
+  QString out;
+  qsizetype copied = 0;  // text[0, copied) is in out
+  for (qsizetype i = 0; i < n; ++i) {
+    if (text[i].unicode() < 0x300) continue;
+    qsizetype start = i;
+    while (start > copied && !ComposesOnItsOwn(text, start)) --start;
+    qsizetype end = i + 1;
+    while (end < n && !ComposesOnItsOwn(text, end)) ++end;
+    // A lone character without a canonical decomposition stays as it is
+    // (typographic quotes, the euro sign).
+    if (end - start == 1 && text[start].decompositionTag() != QChar::Canonical) continue;
+    if (out.isNull()) out.reserve(n);
+    out.append(QStringView(text).mid(copied, start - copied));
+    out.append(text.mid(start, end - start).normalized(QString::NormalizationForm_C));
+    copied = end;
+    i = end - 1;
+  }
+  if (out.isNull()) return text;
+  out.append(QStringView(text).mid(copied));
+  return out;
+}
+
 }  // namespace
 
 std::string TextFileAsCp1252(std::string bytes) {
@@ -358,8 +400,7 @@ std::string TextFileAsCp1252(std::string bytes) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   // Accents written as a letter and a combining mark (as some systems save
   // them) are composed first, so that "e" + U+0301 is "\xE9", not "e?".
-  const QString composed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                               .normalized(QString::NormalizationForm_C);
+  const QString composed = Composed(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   return rtl::Utf8ToCp1252(composed.toStdString());
 }
 
