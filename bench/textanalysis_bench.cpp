@@ -116,6 +116,9 @@ struct ListKeywords : zvk::KeywordRegistry {
   void Add(std::string_view f, const zvk::KeywordLook& l) override {
     list.Add(f, {l.options, l.style, l.value, l.background, l.foreground});
   }
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const zvk::KeywordLook& l) override {
+    list.Place(line, start, length, {l.options, l.style, l.value, l.background, l.foreground});
+  }
 };
 
 fs::path BenchFolder() {

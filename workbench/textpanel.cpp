@@ -50,8 +50,9 @@ struct LoadedLines : TextLines {
       const std::string& s = pane->Paragraph(p);
       std::size_t pos = 0;
       while (s.size() - pos > kLoadedLineLength) {
-        const std::size_t blank = s.rfind(' ', pos + kLoadedLineLength - 1);
-        const std::size_t cut = blank != std::string::npos && blank >= pos ? blank + 1 : pos + kLoadedLineLength;
+        // The last blank within the line's reach; the search stays there.
+        const std::size_t blank = std::string_view(s).substr(pos, kLoadedLineLength).rfind(' ');
+        const std::size_t cut = blank != std::string_view::npos ? pos + blank + 1 : pos + kLoadedLineLength;
         pieces.push_back({p, pos, cut - pos});
         pos = cut;
       }
@@ -138,6 +139,9 @@ struct PaneKeywords : KeywordRegistry {
     return pane->Keywords().Contains(form, Of(look));
   }
   void Add(std::string_view form, const KeywordLook& look) override { pane->Keywords().Add(form, Of(look)); }
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const KeywordLook& look) override {
+    pane->Keywords().Place(line, start, length, Of(look));
+  }
 };
 
 std::string Named(const char* name) { return rtl::JoinDosName(CurrentFolder.view(), name); }
@@ -314,6 +318,7 @@ const vcl::TCharSet& KeywordDelimiters() {
     for (const unsigned char c : {0x95, 0xA0, 0xA7, 0xAB, 0xBB}) s.set(c);  // • nbsp § « »
     s.set(0x91);  // ‘ and ’, which count as the apostrophe
     s.set(0x92);
+    for (const unsigned char c : {0x93, 0x94, 0x85, 0x96, 0x97}) s.set(c);  // “ ” … – —
     return s;
   }();
   return set;

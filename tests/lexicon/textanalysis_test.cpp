@@ -53,6 +53,14 @@ struct RecordingKeywords : zvk::KeywordRegistry {
     EXPECT_EQ(look.background, 0xFFFFFF);
     added.emplace_back(Utf8(form), look.foreground);
   }
+  struct Placed {
+    std::int32_t line, start, length, colour;
+    bool operator==(const Placed&) const = default;
+  };
+  std::vector<Placed> placed;
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const zvk::KeywordLook& look) override {
+    placed.push_back({line, start, length, look.foreground});
+  }
 };
 
 struct RecordingGauge : zvk::ProgressGauge {
@@ -160,8 +168,10 @@ TEST_F(TextAnalysis, WordsHandedOnByTheTokeniser) {
       {"casa\xC2\xA0" "bella", {"casabella"}},
       {"È così «vero»!", {"È", "così", "vero"}},
       {a35, {std::string(30, 'a')}},
-      // Typographic apostrophes count as the apostrophe.
+      // Typographic apostrophes count as the apostrophe; typographic quotes,
+      // dashes and the ellipsis end a word.
       {"l’amico po’ ‘Vieni’ dell’’arte", {"l'", "amico", "po'", "'Vieni'", "dell'", "arte"}},
+      {"“casa”—bella–vero…ecc po’— l'—", {"casa", "bella", "vero", "ecc", "po'", "l'"}},
       {"Scrivi, copia o carica qui dentro il testo da analizzare",
        {"Scrivi", "copia", "o", "carica", "qui", "dentro", "il", "testo", "da", "analizzare"}},
   };
@@ -250,6 +260,24 @@ TEST_F(TextAnalysis, ApostrophesFullStopsAndOtherLevels) {
   EXPECT_EQ(zvk::CountF, 3);
   EXPECT_EQ(zvk::CountNone, 2);
   EXPECT_EQ(table_.All(), (Words{"3", "0", "0", "2", "6", "50.00", "0.00", "0.00", "50.00"}));
+}
+
+// Each counted word is placed from its first character to its last, in
+// its level's colour; a word that runs on into the next line has a place in
+// each; a dropped word has none.
+TEST_F(TextAnalysis, CountedWordsArePlacedInTheirLevelsColour) {
+  fixture::CompiledLexicon lexicon(Lexicon());
+  Run({"L'amico 'Vieni' x2 Roma.. dell''arte", std::string(254, 'y') + "b", "cd e"});
+  using P = RecordingKeywords::Placed;
+  EXPECT_EQ(keywords_.placed, (std::vector<P>{{0, 0, 2, zvk::kColourF},
+                                              {0, 2, 5, zvk::kColourNone},
+                                              {0, 8, 7, zvk::kColourF},
+                                              {0, 19, 6, zvk::kColourF},
+                                              {0, 26, 6, zvk::kColourNone},
+                                              {0, 32, 4, zvk::kColourNone},
+                                              {1, 0, zvk::kToLineEnd, zvk::kColourNone},
+                                              {2, 0, 2, zvk::kColourNone},
+                                              {2, 3, 1, zvk::kColourNone}}));
 }
 
 TEST_F(TextAnalysis, MoreThan32767WordsCountRight) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,32 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", "44.44", "22.22", "22.22", "11.11"}));
   EXPECT_EQ(Coloured(0), (Strings{"Casa=008000", "CASA=008000", "casalinga=C0C0C0", "che=FF0000",
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
+}
+
+// Every occurrence of a word is drawn in the colour of the level it was
+// counted under, whatever the other occurrences of its form and the quotes,
+// dashes and apostrophes around it: 'casa' (with its apostrophes, unknown)
+// and casa (F) share the registered form casa.
+TEST_F(AnalysisPanels, EveryOccurrenceInTheColourItWasCountedUnder) {
+  Front(W().PanLemmatizzatore);
+  W().FinestraTestoScrivi->SetText(Cp("casa 'casa' casa ‘casa’ “casa”, casa—cane…\r\ncasa–che l’amico, l'amico"));
+  W().Button1->Click();
+  Strings drawn;
+  std::map<std::string, int> perColour;
+  for (int p = 0; p < W().FinestraRisultatoTesto->ParagraphCount(); ++p)
+    for (const auto& c : Coloured(p)) {
+      drawn.push_back(c);
+      ++perColour[c.substr(c.size() - 6)];
+    }
+  EXPECT_EQ(drawn, (Strings{"casa=008000", "casa'=C0C0C0", "casa=008000", "casa=C0C0C0", "casa=008000",
+                            "casa=008000", "cane=008000", "casa=008000", "che=FF0000", "l=C0C0C0", "amico=C0C0C0",
+                            "l=C0C0C0", "amico=C0C0C0"}));
+  // As many occurrences in each colour as the table counts under its level.
+  EXPECT_EQ(Labels(), (Strings{"6", "1", "0", "6", "13", "46.15", "7.69", "0.00", "46.15"}));
+  EXPECT_EQ(std::to_string(perColour["008000"]), Labels()[0]);
+  EXPECT_EQ(std::to_string(perColour["FF0000"]), Labels()[1]);
+  EXPECT_EQ(std::to_string(perColour["0000FF"]), Labels()[2]);
+  EXPECT_EQ(std::to_string(perColour["C0C0C0"]), Labels()[3]);
 }
 
 // A long typed paragraph is analysed in the lines the typing pane shows.

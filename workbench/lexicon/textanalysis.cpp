@@ -27,6 +27,7 @@ bool CommaPending = false;
 bool HasDigits = false;
 bool IsCapitalised = false;
 rtl::ShortString<255> CurrentLine;
+WordPlace CurrentWordPlace;
 std::int32_t TotalWords = 0;
 WordEndAction WordEnd = FlushWord;
 
@@ -59,6 +60,9 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
     t[c] |= kCloser;
   t[0xBB] |= kCloser;  // »
   t[0xA7] |= kCloser;  // §
+  // Typographic quotes, the ellipsis and the dashes end a word as the
+  // straight quote and the full stop do.
+  for (const unsigned char c : {0x93, 0x94, 0x85, 0x96, 0x97}) t[c] |= kCloser;
   for (const unsigned char c : {' ', '\t', '\'', '-', '(', '[', '{', '"'}) t[c] |= kOpener;
   t[0xAB] |= kOpener;  // «
   t[' '] |= kBlank;
@@ -78,24 +82,51 @@ struct WordHash {
 };
 std::unordered_map<std::string, rtl::ShortString<1>, WordHash, std::equal_to<>> g_levels;
 
+// Whole words only, without regard to case, no style, white background.
+KeywordLook LookOf(std::int32_t colour) { return {2, 0, 1, 0xFFFFFF, colour}; }
+
 void Register(std::string_view form, std::int32_t colour) {
   if (!ResultKeywords) return;
-  // Whole words only, without regard to case, no style, white background.
-  const KeywordLook look{2, 0, 1, 0xFFFFFF, colour};
   // A form registered again with the same colour adds nothing.
-  if (!ResultKeywords->Contains(form, look)) ResultKeywords->Add(form, look);
+  if (!ResultKeywords->Contains(form, LookOf(colour))) ResultKeywords->Add(form, LookOf(colour));
+}
+
+// The counted word's place in the result pane, in its level's colour.
+void Place(std::int32_t colour) {
+  if (!ResultKeywords) return;
+  const WordPlace& w = CurrentWordPlace;
+  if (w.firstLine == w.lastLine) {
+    ResultKeywords->Place(w.firstLine, w.first, w.last - w.first + 1, LookOf(colour));
+  } else {  // a word that runs on from one line into the next
+    ResultKeywords->Place(w.firstLine, w.first, kToLineEnd, LookOf(colour));
+    ResultKeywords->Place(w.lastLine, 0, w.last + 1, LookOf(colour));
+  }
 }
 
 void EndWord() { WordEnd(); }
 
-void HandleChar(unsigned char raw) {
+// The line being tokenised, and where the pending character stands.
+std::int32_t g_line = 0;
+std::int32_t g_pendingLine = 0, g_pendingAt = 0;
+
+// Appends a character that stands at position `at` of line `line`.
+void Append(char c, std::int32_t line, std::int32_t at) {
+  if (CurrentWord.empty()) CurrentWordPlace.firstLine = line, CurrentWordPlace.first = at;
+  CurrentWord += c;
+  CurrentWordPlace.lastLine = line;
+  CurrentWordPlace.last = at;
+}
+
+void HandleChar(unsigned char raw, std::int32_t at) {
   const unsigned char c = raw == kLeftQuote || raw == kRightQuote ? '\'' : raw;
   const std::uint8_t cls = kClasses[c];
 
   if (ApostrophePending) {
     ApostrophePending = false;
-    CurrentWord += '\'';
+    Append('\'', g_pendingLine, g_pendingAt);
     if (c == '\'' && CurrentWord.back() == '\'') {
+      // A run of apostrophes counts as one; the word's place runs on to
+      // the last of them when it is appended again.
       CurrentWord = CurrentWord.left(CurrentWord.length() - 1);
     } else if (cls & (kLetter | kDigit)) {
       if (CurrentWord.view() != "'") EndWord();
@@ -108,12 +139,12 @@ void HandleChar(unsigned char raw) {
     } else if (cls & kBlank) {
       EndWord();
     } else {
-      CurrentWord += '-';
+      Append('-', g_pendingLine, g_pendingAt);
     }
     HyphenPending = false;
   }
   if (CommaPending) {
-    if (!(cls & kBlank)) CurrentWord += ',';
+    if (!(cls & kBlank)) Append(',', g_pendingLine, g_pendingAt);
     CommaPending = false;
   }
 
@@ -121,12 +152,14 @@ void HandleChar(unsigned char raw) {
     if (!CurrentWord.empty()) EndWord();
   } else if (cls & kLetter) {
     if (CurrentWord.empty() && (cls & kCapital)) IsCapitalised = true;
-    CurrentWord += static_cast<char>(c);
+    Append(static_cast<char>(c), g_line, at);
   } else if (cls & (kOpener | kCloser)) {
+    g_pendingLine = g_line;
+    g_pendingAt = at;
     if (c == '.' && !CurrentWord.empty()) {
       if (HasDigits) {
       } else if (IsCapitalised) {
-        CurrentWord += '.';
+        Append('.', g_line, at);
       } else {
         EndWord();
       }
@@ -142,7 +175,7 @@ void HandleChar(unsigned char raw) {
     }
   } else if (cls & kDigit) {
     HasDigits = true;
-    CurrentWord += static_cast<char>(c);
+    Append(static_cast<char>(c), g_line, at);
   }
 }
 
@@ -174,8 +207,12 @@ void TokeniseText() {
     CurrentLine = source->Line(i);
     CurrentLine += "   ";
     const auto length = static_cast<std::int32_t>(CurrentLine.length());
+    g_line = i;
     std::int32_t index = 0;
-    while (index < length) HandleChar(NextLineChar(index));
+    while (index < length) {
+      const unsigned char c = NextLineChar(index);
+      HandleChar(c, index - 1);
+    }
     ResultTextFile.WriteLn(CurrentLine.view());
   }
 }
@@ -220,6 +257,7 @@ void FlushWord() {
         if (!form.empty() && form.back() == '\'') form.remove_suffix(1);
         Register(form, colour);
       }
+      Place(colour);
       ++*counter;
       if (ResultLabels) ResultLabels->SetNumber(label, *counter);
     }
