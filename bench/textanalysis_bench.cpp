@@ -159,6 +159,7 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   std::int64_t words = 0;
   for (auto _ : state) {
     zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
+    keywords.list.ClearPlaces();  // as the pane's clear before an analysis
     zvk::ResultTextFile.Assign("B:\\testo.rtf");
     zvk::ResultTextFile.Rewrite();
     zvk::TokeniseText();
@@ -174,7 +175,7 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   zvk::WordEnd = zvk::FlushWord;
   zvk::ResetDataFiles();
 }
-BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main window in a copy of the data folder, created once.
 zvk::TFPrincipale& Window() {
@@ -375,12 +376,24 @@ bool ChooseShapedText(benchmark::State& state, Shape shape, std::size_t megabyte
   return true;
 }
 
-// The loaded pane scrolled to its end and painted, as a user pages through it.
+// The pane scrolled to its end and painted, as a user pages through it.
 void ShowToTheEnd(vcl::TPlusMemo* pane) {
   QApplication::processEvents();
   QScrollBar* bar = pane->Editor()->verticalScrollBar();
   bar->setValue(bar->maximum());
   QApplication::processEvents();
+}
+
+// The two steps a user waits for, each a function of its own so that an
+// instruction count can be taken of them alone (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*LoadAndShow*' ...).
+[[gnu::noinline]] void LoadAndShow(zvk::TFPrincipale& w) {
+  w.ButtonCarica->Click();
+  ShowToTheEnd(w.FinestraTestoCarica);
+}
+[[gnu::noinline]] void AnalyseAndShow(zvk::TFPrincipale& w) {
+  w.Button1->Click();
+  ShowToTheEnd(w.FinestraRisultatoTesto);
 }
 
 // "Carica da file" on a text of the shape: the file read, converted and
@@ -392,8 +405,7 @@ void BM_LoadText(benchmark::State& state) {
   w.BtnAzzFinestre->Click();
   if (!ChooseShapedText(state, shape, megabytes)) return;
   for (auto _ : state) {
-    w.ButtonCarica->Click();
-    ShowToTheEnd(w.FinestraTestoCarica);
+    LoadAndShow(w);
     state.PauseTiming();
     w.BtnAzzFinestre->Click();
     QApplication::processEvents();
@@ -413,10 +425,8 @@ void BM_LoadAnalyseShow(benchmark::State& state) {
   w.BtnAzzFinestre->Click();
   if (!ChooseShapedText(state, shape, megabytes)) return;
   for (auto _ : state) {
-    w.ButtonCarica->Click();
-    QApplication::processEvents();
-    w.Button1->Click();
-    ShowToTheEnd(w.FinestraRisultatoTesto);
+    LoadAndShow(w);
+    AnalyseAndShow(w);
     state.PauseTiming();
     w.BtnAzzFinestre->Click();
     QApplication::processEvents();
@@ -474,7 +484,7 @@ void BM_TokeniseCorpus(benchmark::State& state) {
   zvk::ResultKeywords = nullptr;
   zvk::ResetDataFiles();
 }
-BENCHMARK(BM_TokeniseCorpus)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokeniseCorpus)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

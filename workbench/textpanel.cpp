@@ -75,6 +75,7 @@ struct GaugePort : ProgressGauge {
 
 // The result table's nine labels. A value is shown, and the table painted,
 // at most once per 16 ms while an analysis runs; Flush shows the last values.
+// A word sets up to six labels: the clock is read at every 32nd value set.
 struct LabelTable : ResultTable {
   std::array<vcl::TLabel*, kResultLabelCount> labels{};
   vcl::TPanel* panel = nullptr;
@@ -88,6 +89,7 @@ struct LabelTable : ResultTable {
   };
   std::array<Value, kResultLabelCount> values;
   QElapsedTimer shown;
+  int untilClock = 0;  // values still to set before the clock is read again
   char separator = '.';
 
   void SetText(ResultLabel l, std::string_view t) override {
@@ -115,6 +117,8 @@ struct LabelTable : ResultTable {
     shown.start();
   }
   void Due() {
+    if (--untilClock > 0) return;
+    untilClock = 32;
     if (!shown.isValid() || shown.elapsed() >= 16) RepaintTable();
   }
   void Flush() {

@@ -141,18 +141,23 @@ void TKeywordList::SetDelimiters(const TCharSet& delimiters) {
 
 void TKeywordList::Place(std::int32_t paragraph, std::int32_t start, std::int32_t length,
                          const TKeywordAttributes& attributes) {
-  auto look = std::find(looks_.begin(), looks_.end(), attributes);
-  if (look == looks_.end()) look = looks_.insert(looks_.end(), attributes);
-  const PlaceRecord r{paragraph, start, length, static_cast<std::int32_t>(look - looks_.begin())};
-  if (!places_.empty() && std::tie(paragraph, start) < std::tie(places_.back().paragraph, places_.back().start))
-    placesSorted_ = false;
-  places_.push_back(r);
+  // A text uses a few looks: the one of the last place is tried first.
+  if (lastLook_ >= looks_.size() || !(looks_[lastLook_] == attributes)) {
+    lastLook_ = static_cast<std::size_t>(std::find(looks_.begin(), looks_.end(), attributes) - looks_.begin());
+    if (lastLook_ == looks_.size()) looks_.push_back(attributes);
+  }
+  if (!places_.empty()) {
+    const PlaceRecord& back = places_.back();
+    if (paragraph < back.paragraph || (paragraph == back.paragraph && start < back.start)) placesSorted_ = false;
+  }
+  places_.push_back({paragraph, start, length, static_cast<std::int32_t>(lastLook_)});
   ++revision_;
 }
 
 void TKeywordList::ClearPlaces() {
   places_.clear();
   looks_.clear();
+  lastLook_ = 0;
   placesSorted_ = true;
   ++revision_;
 }

@@ -107,6 +107,7 @@ class TKeywordList {
   mutable std::vector<PlaceRecord> places_;  // by paragraph and start once sorted
   mutable bool placesSorted_ = true;
   std::vector<TKeywordAttributes> looks_;
+  std::size_t lastLook_ = 0;
   mutable std::vector<std::uint64_t> hashes_;
   TCharSet delimiters_;
   std::size_t longest_ = 0;

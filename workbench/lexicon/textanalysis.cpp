@@ -78,8 +78,19 @@ constexpr unsigned char kLeftQuote = 0x91, kRightQuote = 0x92;
 // word gives the same level every time while the data files stay as they are.
 struct WordHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // FNV-1a: words are short, and this is their most frequent step.
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
 };
+// Lower-casing in the ANSI code page, one look-up a character.
+const std::array<unsigned char, 256> kAnsiLower = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = rtl::AnsiLowerChar(static_cast<unsigned char>(c));
+  return t;
+}();
 std::unordered_map<std::string, rtl::ShortString<1>, WordHash, std::equal_to<>> g_levels;
 
 // Whole words only, without regard to case, no style, white background.
@@ -225,7 +236,7 @@ void FlushWord() {
     ++TotalWords;
     char lower[30];
     const std::size_t len = CurrentWord.length();
-    for (std::size_t i = 0; i < len; ++i) lower[i] = static_cast<char>(rtl::AnsiLowerChar(CurrentWord.byte(i)));
+    for (std::size_t i = 0; i < len; ++i) lower[i] = static_cast<char>(kAnsiLower[CurrentWord.byte(i)]);
     CurrentWord = std::string_view(lower, len);
 
     // A word met before in this analysis has its level, and its forms
