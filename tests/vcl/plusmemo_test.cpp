@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -165,6 +166,10 @@ TEST(PlusMemo, LoadsParagraphsAndAppliesItsListWithTheSwitchOn) {
   EXPECT_EQ(memo.Paragraph(5).size(), 300u);
   EXPECT_EQ(memo.ParagraphText(5).length(), 255u);
   EXPECT_EQ(memo.Editor()->toPlainText().toStdString(), "uno\ndue\nTRE\nquattro\ncinque\n" + std::string(300, 'x'));
+  // A copy holds the paragraphs as lines.
+  memo.Editor()->selectAll();
+  memo.Editor()->copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "uno\ndue\nTRE\nquattro\ncinque\n" + std::string(300, 'x'));
   // The switch is off: plain text.
   EXPECT_TRUE(memo.ParagraphMatches(2).empty());
   EXPECT_TRUE(Drawn(memo).empty());
