@@ -58,6 +58,7 @@ void TKeywordList::Clear() {
   slots_.clear();
   forms_ = 0;
   filter_.clear();
+  formChars_.reset();
   longest_ = 0;
   anyInside_ = false;
   ClearPlaces();
@@ -92,6 +93,7 @@ void TKeywordList::Add(std::string_view form, const TKeywordAttributes& attribut
   if (form.empty()) return;
   longest_ = std::max(longest_, form.size());
   if (!(attributes.Options & kwWholeWordsOnly)) anyInside_ = true;
+  for (const char c : folded_.back()) formChars_.set(static_cast<unsigned char>(c));
   const std::uint64_t hash = HashOf(folded_.back());
   if (filter_.empty()) filter_.assign(std::size_t{1} << (kFilterBits - 6), 0);
   const std::uint64_t bit = Mixed(hash) >> (64 - kFilterBits);
@@ -204,9 +206,13 @@ void TKeywordList::FindMatches(std::int32_t index, std::string_view p, std::vect
     const bool atStart = i == 0 || isDelimiter(i - 1);
     bool matched = false;
     if (atStart || anyInside_) {
-      const int limit = std::min<int>(n, i + static_cast<int>(longest_));
+      // A match holds no character that no listed form holds (most often
+      // a blank): the candidates end before the first such one.
+      const int reach = std::min<int>(n, i + static_cast<int>(longest_));
+      int limit = i;
       std::uint64_t h = kHashStart;
-      for (int e = i + 1; e <= limit; ++e) hashes_[e - i] = h = HashOn(h, FoldedChar(p[e - 1]));
+      for (; limit < reach && formChars_[FoldedChar(p[limit])]; ++limit)
+        hashes_[limit + 1 - i] = h = HashOn(h, FoldedChar(p[limit]));
       while (place != placesEnd && place->start + place->length <= i) ++place;
       for (int e = limit; e > i && !matched; --e) {
         const bool atEnd = e == n || isDelimiter(e);

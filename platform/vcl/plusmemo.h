@@ -104,6 +104,7 @@ class TKeywordList {
   // One bit per hash of a listed folded form: most stretches of a text that
   // are no listed form are passed over without a look into the index.
   std::vector<std::uint64_t> filter_;
+  TCharSet formChars_;  // the folded characters of the listed forms
   mutable std::vector<PlaceRecord> places_;  // by paragraph and start once sorted
   mutable bool placesSorted_ = true;
   std::vector<TKeywordAttributes> looks_;

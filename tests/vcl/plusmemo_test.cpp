@@ -80,10 +80,13 @@ TEST(KeywordList, EntriesOptionsAndLookup) {
   EXPECT_EQ(Matched(list, "roma Roma zero"), std::vector<std::string>{"Roma"});
   EXPECT_EQ(Matched(list, "anglo-americano anglo"), (std::vector<std::string>{"anglo-americano", "anglo"}));
   EXPECT_EQ(Matched(list, "xaby"), std::vector<std::string>{"ab"});
+  // A form may hold blanks and other delimiters.
+  list.Add("Alto Adige", kGreen);
+  EXPECT_EQ(Matched(list, "l'alto adige, anglo"), (std::vector<std::string>{"alto adige", "anglo"}));
   EXPECT_TRUE(list.Contains("anglo", kGreen));
   EXPECT_FALSE(list.Contains("Anglo", kGreen));
   EXPECT_FALSE(list.Contains("anglo", {kwWholeWordsOnly, 0, 1, clWhite, clRed}));
-  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.Count(), 6);
   // Many forms, each found by its whole self only.
   std::string many;
   for (int i = 0; i < 3000; ++i) {
