@@ -61,8 +61,10 @@ struct KeywordRegistry {
   // Where a counted word stands in the result pane (its paragraph is the
   // line of the scratch file) and the look it was registered with: where
   // one form is registered with several colours, each occurrence is drawn
-  // in the colour of the level it was counted under.
-  virtual void Place(std::int32_t line, std::int32_t start, std::int32_t length, const KeywordLook& look) = 0;
+  // in the colour of the level it was counted under. A registry that draws
+  // nothing needs no places.
+  virtual void Place(std::int32_t /*line*/, std::int32_t /*start*/, std::int32_t /*length*/,
+                     const KeywordLook& /*look*/) {}
 };
 // The length of a place that runs to the end of its line.
 inline constexpr std::int32_t kToLineEnd = 255;
