@@ -140,15 +140,16 @@ void FlushUnremembered() {
   zvk::FlushWord();
 }
 
-// With state.range(0) 1 every word is looked up afresh, for comparison.
-void BM_TokeniseCountAndLookUp(benchmark::State& state) {
-  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
+// The tokeniser with the counting and the lookup over the lines, on the
+// shipped lexicon, each time after the result pane's list is emptied, as an
+// analysis after a reset finds it.
+void Tokenise(benchmark::State& state, const std::vector<std::string>& lines) {
   const fs::path dir = BenchFolder();
   zvk::ResetDataFiles();
   rtl::SetDriveRoot('B', dir.string());
   zvk::LoadDataFiles("B:\\");
   VectorLines text;
-  text.lines = Lines(Story(1 << 20));
+  text.lines = lines;
   KeptTable table;
   ListKeywords keywords;
   zvk::TypedText = &text;
@@ -159,7 +160,7 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   std::int64_t words = 0;
   for (auto _ : state) {
     zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
-    keywords.list.ClearPlaces();  // as the pane's clear before an analysis
+    keywords.list.Clear();
     zvk::ResultTextFile.Assign("B:\\testo.rtf");
     zvk::ResultTextFile.Rewrite();
     zvk::TokeniseText();
@@ -172,8 +173,14 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   zvk::TypedText = nullptr;
   zvk::ResultLabels = nullptr;
   zvk::ResultKeywords = nullptr;
-  zvk::WordEnd = zvk::FlushWord;
   zvk::ResetDataFiles();
+}
+
+// With state.range(0) 1 every word is looked up afresh, for comparison.
+void BM_TokeniseCountAndLookUp(benchmark::State& state) {
+  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
+  Tokenise(state, Lines(Story(1 << 20)));
+  zvk::WordEnd = zvk::FlushWord;
 }
 BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -396,46 +403,34 @@ void ShowToTheEnd(vcl::TPlusMemo* pane) {
   ShowToTheEnd(w.FinestraRisultatoTesto);
 }
 
-// "Carica da file" on a text of the shape: the file read, converted and
-// shown in the loaded pane, painted at its start and at its end.
-void BM_LoadText(benchmark::State& state) {
-  const auto shape = static_cast<Shape>(state.range(0));
-  const auto megabytes = static_cast<std::size_t>(state.range(1));
+// The steps on a text of the shape and size of state.range(0) and (1), then
+// "Cancella tutto" outside the time.
+void OnShapedText(benchmark::State& state, bool analyse) {
   zvk::TFPrincipale& w = Window();
   w.BtnAzzFinestre->Click();
-  if (!ChooseShapedText(state, shape, megabytes)) return;
+  if (!ChooseShapedText(state, static_cast<Shape>(state.range(0)), static_cast<std::size_t>(state.range(1))))
+    return;
   for (auto _ : state) {
     LoadAndShow(w);
+    if (analyse) AnalyseAndShow(w);
     state.PauseTiming();
     w.BtnAzzFinestre->Click();
     QApplication::processEvents();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(BenchFolder() / g_chosen)));
+  if (analyse) state.counters["words"] = zvk::TotalWords;
   state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
 }
+
+// "Carica da file" on a text of the shape: the file read, converted and
+// shown in the loaded pane, painted at its start and at its end.
+void BM_LoadText(benchmark::State& state) { OnShapedText(state, false); }
 
 // From the click on "Carica da file" to the coloured result: the file
 // loaded and shown, "Analizza", the result shown, painted at its start and at
 // its end.
-void BM_LoadAnalyseShow(benchmark::State& state) {
-  const auto shape = static_cast<Shape>(state.range(0));
-  const auto megabytes = static_cast<std::size_t>(state.range(1));
-  zvk::TFPrincipale& w = Window();
-  w.BtnAzzFinestre->Click();
-  if (!ChooseShapedText(state, shape, megabytes)) return;
-  for (auto _ : state) {
-    LoadAndShow(w);
-    AnalyseAndShow(w);
-    state.PauseTiming();
-    w.BtnAzzFinestre->Click();
-    QApplication::processEvents();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(BenchFolder() / g_chosen)));
-  state.counters["words"] = zvk::TotalWords;
-  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
-}
+void BM_LoadAnalyseShow(benchmark::State& state) { OnShapedText(state, true); }
 
 void ShapesAndSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"shape", "MB"});
@@ -453,36 +448,7 @@ void BM_TokeniseCorpus(benchmark::State& state) {
     state.SkipWithError("the shared corpus is not there (ZVK_SHARED_DATA)");
     return;
   }
-  const fs::path dir = BenchFolder();
-  zvk::ResetDataFiles();
-  rtl::SetDriveRoot('B', dir.string());
-  zvk::LoadDataFiles("B:\\");
-  VectorLines text;
-  text.lines = Lines(rtl::Utf8ToCp1252(CorpusText(static_cast<std::size_t>(state.range(0)) << 20)));
-  KeptTable table;
-  ListKeywords keywords;
-  zvk::TypedText = &text;
-  zvk::TextFromFile = false;
-  zvk::ResultLabels = &table;
-  zvk::ResultKeywords = &keywords;
-  zvk::AnalysisGauge = nullptr;
-  std::int64_t words = 0;
-  for (auto _ : state) {
-    zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
-    keywords.list.Clear();
-    zvk::ResultTextFile.Assign("B:\\testo.rtf");
-    zvk::ResultTextFile.Rewrite();
-    zvk::TokeniseText();
-    zvk::ResultTextFile.Close();
-    words += zvk::TotalWords;
-  }
-  state.counters["words"] = zvk::TotalWords;
-  state.counters["keywords"] = keywords.list.Count();
-  state.SetItemsProcessed(words);
-  zvk::TypedText = nullptr;
-  zvk::ResultLabels = nullptr;
-  zvk::ResultKeywords = nullptr;
-  zvk::ResetDataFiles();
+  Tokenise(state, Lines(rtl::Utf8ToCp1252(CorpusText(static_cast<std::size_t>(state.range(0)) << 20))));
 }
 BENCHMARK(BM_TokeniseCorpus)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
