@@ -121,15 +121,18 @@ struct ListKeywords : zvk::KeywordRegistry {
   }
 };
 
+// A copy of the data folder, with the texts the benchmarks write; removed
+// when the benchmarks end.
+fs::path g_benchFolder;
 fs::path BenchFolder() {
-  static const fs::path dir = [] {
+  if (g_benchFolder.empty()) {
     fs::path d = fs::temp_directory_path() / ("zvk_textbench_" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     for (const auto& e : fs::directory_iterator(ZVK_DATA_DIR)) fs::copy_file(e.path(), d / e.path().filename());
-    return d;
-  }();
-  return dir;
+    g_benchFolder = d;
+  }
+  return g_benchFolder;
 }
 
 // The file "Carica da file" chooses, in the window's data folder.
@@ -461,5 +464,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_benchFolder.empty()) {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(g_benchFolder, ignored);
+  }
   return 0;
 }
