@@ -1,6 +1,10 @@
 // Benchmarks of the text analysis on the shipped lexicon: the tokeniser with
 // the counting and the text-mode lookup, the whole "Analizza" of a 1 MB text
-// file in the window (offscreen), and a 1 MB paste into the typing pane.
+// file in the window (offscreen), a 1 MB paste into the typing pane, and the
+// loading, analysis and showing of texts of several shapes at 1 and 10 MB:
+// real text (the shared Italian corpus, when it is there; those benchmarks
+// are skipped otherwise), one line without a blank, very many short lines,
+// long paragraphs and accents written as combining marks.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,33 +116,43 @@ struct ListKeywords : zvk::KeywordRegistry {
   void Add(std::string_view f, const zvk::KeywordLook& l) override {
     list.Add(f, {l.options, l.style, l.value, l.background, l.foreground});
   }
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const zvk::KeywordLook& l) override {
+    list.Place(line, start, length, {l.options, l.style, l.value, l.background, l.foreground});
+  }
 };
 
+// A copy of the data folder, with the texts the benchmarks write; removed
+// when the benchmarks end.
+fs::path g_benchFolder;
 fs::path BenchFolder() {
-  static const fs::path dir = [] {
+  if (g_benchFolder.empty()) {
     fs::path d = fs::temp_directory_path() / ("zvk_textbench_" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     for (const auto& e : fs::directory_iterator(ZVK_DATA_DIR)) fs::copy_file(e.path(), d / e.path().filename());
-    return d;
-  }();
-  return dir;
+    g_benchFolder = d;
+  }
+  return g_benchFolder;
 }
+
+// The file "Carica da file" chooses, in the window's data folder.
+std::string g_chosen = "testo1mb.txt";
 
 void FlushUnremembered() {
   zvk::ForgetWordLevels();
   zvk::FlushWord();
 }
 
-// With state.range(0) 1 every word is looked up afresh, for comparison.
-void BM_TokeniseCountAndLookUp(benchmark::State& state) {
-  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
+// The tokeniser with the counting and the lookup over the lines, on the
+// shipped lexicon, each time after the result pane's list is emptied, as an
+// analysis after a reset finds it.
+void Tokenise(benchmark::State& state, const std::vector<std::string>& lines) {
   const fs::path dir = BenchFolder();
   zvk::ResetDataFiles();
   rtl::SetDriveRoot('B', dir.string());
   zvk::LoadDataFiles("B:\\");
   VectorLines text;
-  text.lines = Lines(Story(1 << 20));
+  text.lines = lines;
   KeptTable table;
   ListKeywords keywords;
   zvk::TypedText = &text;
@@ -148,6 +163,7 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   std::int64_t words = 0;
   for (auto _ : state) {
     zvk::CountF = zvk::CountU = zvk::CountD = zvk::CountNone = 0;
+    keywords.list.Clear();
     zvk::ResultTextFile.Assign("B:\\testo.rtf");
     zvk::ResultTextFile.Rewrite();
     zvk::TokeniseText();
@@ -160,10 +176,16 @@ void BM_TokeniseCountAndLookUp(benchmark::State& state) {
   zvk::TypedText = nullptr;
   zvk::ResultLabels = nullptr;
   zvk::ResultKeywords = nullptr;
-  zvk::WordEnd = zvk::FlushWord;
   zvk::ResetDataFiles();
 }
-BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// With state.range(0) 1 every word is looked up afresh, for comparison.
+void BM_TokeniseCountAndLookUp(benchmark::State& state) {
+  zvk::WordEnd = state.range(0) ? FlushUnremembered : zvk::FlushWord;
+  Tokenise(state, Lines(Story(1 << 20)));
+  zvk::WordEnd = zvk::FlushWord;
+}
+BENCHMARK(BM_TokeniseCountAndLookUp)->ArgName("uncached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main window in a copy of the data folder, created once.
 zvk::TFPrincipale& Window() {
@@ -173,7 +195,7 @@ zvk::TFPrincipale& Window() {
     std::ofstream(dir / "testo1mb.txt", std::ios::binary) << Story(1 << 20);
     vcl::SetDialogInterceptor([](const vcl::DialogRequest& r) {
       if (r.kind == vcl::DialogKind::OpenFile)
-        return vcl::DialogAnswer{vcl::IDOK, zvk::CurrentFolder.str() + "\\testo1mb.txt"};
+        return vcl::DialogAnswer{vcl::IDOK, zvk::CurrentFolder.str() + "\\" + g_chosen};
       std::fprintf(stderr, "message: %s\n", r.text.c_str());
       return vcl::DialogAnswer{vcl::IDOK, {}};
     });
@@ -265,6 +287,174 @@ void BM_PasteMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+
+// ---- Texts of several shapes, loaded through "Carica da file" ----
+
+// The shared Italian corpus (UTF-8, one numbered sentence a line), or empty
+// when it is not there.
+const std::string& Corpus() {
+  static const std::string text = [] {
+    const char* dir = std::getenv("ZVK_SHARED_DATA");
+    const fs::path file = fs::path(dir ? dir : ZVK_SHARED_DATA_DIR) / "corpus" / "wikipedia-it-10k-sentences.txt";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }();
+  return text;
+}
+
+// The corpus repeated to at least `bytes`.
+std::string CorpusText(std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += Corpus();
+  return out;
+}
+
+// Its accented letters written as a letter and a combining mark.
+std::string Decomposed(const std::string& utf8) {
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"à", "a\xCC\x80"}, {"è", "e\xCC\x80"}, {"é", "e\xCC\x81"}, {"ì", "i\xCC\x80"}, {"ò", "o\xCC\x80"},
+      {"ù", "u\xCC\x80"}, {"À", "A\xCC\x80"}, {"È", "E\xCC\x80"}, {"É", "E\xCC\x81"}, {"ó", "o\xCC\x81"},
+      {"ñ", "n\xCC\x83"}, {"ç", "c\xCC\xA7"}, {"ö", "o\xCC\x88"}, {"ü", "u\xCC\x88"}};
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 16);
+  for (std::size_t i = 0; i < utf8.size();) {
+    bool done = false;
+    for (const auto& [from, to] : kMarks) {
+      const std::size_t n = std::strlen(from);
+      if (utf8.compare(i, n, from) == 0) {
+        out += to;
+        i += n;
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += utf8[i++];
+  }
+  return out;
+}
+
+enum Shape { kStoryShape, kCorpusShape, kUnbrokenShape, kShortLinesShape, kLongParagraphsShape, kCombiningShape };
+constexpr const char* kShapeNames[] = {"story", "corpus", "unbroken_line", "short_lines", "long_paragraphs",
+                                       "combining_marks"};
+
+// A file of about `megabytes` MB of the shape; empty when the corpus is
+// needed and missing.
+std::string ShapedText(Shape shape, std::size_t megabytes) {
+  const std::size_t bytes = megabytes << 20;
+  if (shape == kStoryShape) return Story(bytes);
+  if (shape == kUnbrokenShape) return std::string(bytes, 'a') + "\n";
+  if (Corpus().empty()) return {};
+  std::string text = CorpusText(bytes);
+  switch (shape) {
+    case kShortLinesShape:  // a word a line
+      for (char& c : text)
+        if (c == ' ') c = '\n';
+      break;
+    case kLongParagraphsShape:  // paragraphs of about 100 KB
+      for (std::size_t i = 0, last = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+          if (i - last < 100000) text[i] = ' ';
+          else last = i;
+        }
+      break;
+    case kCombiningShape:
+      text = Decomposed(text);
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+// Writes the text into the window's folder for "Carica da file"; false when
+// it cannot be made.
+bool ChooseShapedText(benchmark::State& state, Shape shape, std::size_t megabytes) {
+  const std::string name = std::string(kShapeNames[shape]) + "_" + std::to_string(megabytes) + "mb.txt";
+  state.SetLabel(name);
+  const fs::path file = BenchFolder() / name;
+  if (!fs::exists(file)) {
+    const std::string text = ShapedText(shape, megabytes);
+    if (text.empty()) {
+      state.SkipWithError("the shared corpus is not there (ZVK_SHARED_DATA)");
+      return false;
+    }
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  g_chosen = name;
+  return true;
+}
+
+// The pane scrolled to its end and painted, as a user pages through it.
+void ShowToTheEnd(vcl::TPlusMemo* pane) {
+  QApplication::processEvents();
+  QScrollBar* bar = pane->Editor()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+}
+
+// The two steps a user waits for, each a function of its own so that an
+// instruction count can be taken of them alone (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*LoadAndShow*' ...).
+[[gnu::noinline]] void LoadAndShow(zvk::TFPrincipale& w) {
+  w.ButtonCarica->Click();
+  ShowToTheEnd(w.FinestraTestoCarica);
+}
+[[gnu::noinline]] void AnalyseAndShow(zvk::TFPrincipale& w) {
+  w.Button1->Click();
+  ShowToTheEnd(w.FinestraRisultatoTesto);
+}
+
+// The steps on a text of the shape and size of state.range(0) and (1), then
+// "Cancella tutto" outside the time.
+void OnShapedText(benchmark::State& state, bool analyse) {
+  zvk::TFPrincipale& w = Window();
+  w.BtnAzzFinestre->Click();
+  if (!ChooseShapedText(state, static_cast<Shape>(state.range(0)), static_cast<std::size_t>(state.range(1))))
+    return;
+  for (auto _ : state) {
+    LoadAndShow(w);
+    if (analyse) AnalyseAndShow(w);
+    state.PauseTiming();
+    w.BtnAzzFinestre->Click();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(BenchFolder() / g_chosen)));
+  if (analyse) state.counters["words"] = zvk::TotalWords;
+  state.counters["VmHWM_MB"] = ResidentKb("VmHWM:") / 1024.0;
+}
+
+// "Carica da file" on a text of the shape: the file read, converted and
+// shown in the loaded pane, painted at its start and at its end.
+void BM_LoadText(benchmark::State& state) { OnShapedText(state, false); }
+
+// From the click on "Carica da file" to the coloured result: the file
+// loaded and shown, "Analizza", the result shown, painted at its start and at
+// its end.
+void BM_LoadAnalyseShow(benchmark::State& state) { OnShapedText(state, true); }
+
+void ShapesAndSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"shape", "MB"});
+  for (const int shape : {kStoryShape, kCorpusShape, kUnbrokenShape, kShortLinesShape, kLongParagraphsShape,
+                          kCombiningShape})
+    for (const int megabytes : {1, 10}) b->Args({shape, megabytes});
+}
+BENCHMARK(BM_LoadText)->Apply(ShapesAndSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAnalyseShow)->Apply(ShapesAndSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tokeniser with the counting and the lookup on the corpus, in lines of
+// the tokeniser, at 1 and 10 MB.
+void BM_TokeniseCorpus(benchmark::State& state) {
+  if (Corpus().empty()) {
+    state.SkipWithError("the shared corpus is not there (ZVK_SHARED_DATA)");
+    return;
+  }
+  Tokenise(state, Lines(rtl::Utf8ToCp1252(CorpusText(static_cast<std::size_t>(state.range(0)) << 20))));
+}
+BENCHMARK(BM_TokeniseCorpus)->ArgName("MB")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,5 +464,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!g_benchFolder.empty()) {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(g_benchFolder, ignored);
+  }
   return 0;
 }

@@ -20,7 +20,7 @@ inline constexpr std::size_t kLoadedLineLength = 252;
 std::string TrimBlanks(std::string_view s);
 
 // The characters that bound a whole word in the result pane, typographic
-// apostrophes included.
+// apostrophes, quotes and dashes and the ellipsis included.
 const vcl::TCharSet& KeywordDelimiters();
 
 // The bytes of a chosen text file as code page 1252: a file that is valid

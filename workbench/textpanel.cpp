@@ -50,8 +50,9 @@ struct LoadedLines : TextLines {
       const std::string& s = pane->Paragraph(p);
       std::size_t pos = 0;
       while (s.size() - pos > kLoadedLineLength) {
-        const std::size_t blank = s.rfind(' ', pos + kLoadedLineLength - 1);
-        const std::size_t cut = blank != std::string::npos && blank >= pos ? blank + 1 : pos + kLoadedLineLength;
+        // The last blank within the line's reach; the search stays there.
+        const std::size_t blank = std::string_view(s).substr(pos, kLoadedLineLength).rfind(' ');
+        const std::size_t cut = blank != std::string_view::npos ? pos + blank + 1 : pos + kLoadedLineLength;
         pieces.push_back({p, pos, cut - pos});
         pos = cut;
       }
@@ -74,6 +75,7 @@ struct GaugePort : ProgressGauge {
 
 // The result table's nine labels. A value is shown, and the table painted,
 // at most once per 16 ms while an analysis runs; Flush shows the last values.
+// A word sets up to six labels: the clock is read at every 32nd value set.
 struct LabelTable : ResultTable {
   std::array<vcl::TLabel*, kResultLabelCount> labels{};
   vcl::TPanel* panel = nullptr;
@@ -87,6 +89,7 @@ struct LabelTable : ResultTable {
   };
   std::array<Value, kResultLabelCount> values;
   QElapsedTimer shown;
+  int untilClock = 0;  // values still to set before the clock is read again
   char separator = '.';
 
   void SetText(ResultLabel l, std::string_view t) override {
@@ -114,6 +117,8 @@ struct LabelTable : ResultTable {
     shown.start();
   }
   void Due() {
+    if (--untilClock > 0) return;
+    untilClock = 32;
     if (!shown.isValid() || shown.elapsed() >= 16) RepaintTable();
   }
   void Flush() {
@@ -138,6 +143,9 @@ struct PaneKeywords : KeywordRegistry {
     return pane->Keywords().Contains(form, Of(look));
   }
   void Add(std::string_view form, const KeywordLook& look) override { pane->Keywords().Add(form, Of(look)); }
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const KeywordLook& look) override {
+    pane->Keywords().Place(line, start, length, Of(look));
+  }
 };
 
 std::string Named(const char* name) { return rtl::JoinDosName(CurrentFolder.view(), name); }
@@ -314,6 +322,7 @@ const vcl::TCharSet& KeywordDelimiters() {
     for (const unsigned char c : {0x95, 0xA0, 0xA7, 0xAB, 0xBB}) s.set(c);  // • nbsp § « »
     s.set(0x91);  // ‘ and ’, which count as the apostrophe
     s.set(0x92);
+    for (const unsigned char c : {0x93, 0x94, 0x85, 0x96, 0x97}) s.set(c);  // “ ” … – —
     return s;
   }();
   return set;
@@ -349,6 +358,48 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+// True when a composed text may be cut before text[at]: the character there
+// neither composes with what precedes it nor moves before it when combining
+// marks are put in their order. Characters below U+0300 are such; above it,
+// those that are no mark (every mark of a combining class above 0 is one),
+// except the Hangul jamo, which compose with the letter or syllable before
+// them.
+bool ComposesOnItsOwn(const QString& text, qsizetype at) {
+  const QChar c = text[at];
+  const char16_t u = c.unicode();
+  if (u < 0x300) return true;
+  if (c.isSurrogate() || c.isMark()) return false;
+  return u < 0x1100 || u > 0x11FF;
+}
+
+// The text in its composed form (NFC), piece by piece: a piece runs from a
+// character that composes on its own to the next one, and only the pieces
+// that hold a character from U+0300 up are composed, each by itself, so that
+// the cost grows with the text's length whatever the text holds.
+QString Composed(const QString& text) {
+  const qsizetype n = text.size();
+  QString out;
+  qsizetype copied = 0;  // text[0, copied) is in out
+  for (qsizetype i = 0; i < n; ++i) {
+    if (text[i].unicode() < 0x300) continue;
+    qsizetype start = i;
+    while (start > copied && !ComposesOnItsOwn(text, start)) --start;
+    qsizetype end = i + 1;
+    while (end < n && !ComposesOnItsOwn(text, end)) ++end;
+    // A lone character without a canonical decomposition stays as it is
+    // (typographic quotes, the euro sign).
+    if (end - start == 1 && text[start].decompositionTag() != QChar::Canonical) continue;
+    if (out.isNull()) out.reserve(n);
+    out.append(QStringView(text).mid(copied, start - copied));
+    out.append(text.mid(start, end - start).normalized(QString::NormalizationForm_C));
+    copied = end;
+    i = end - 1;
+  }
+  if (out.isNull()) return text;
+  out.append(QStringView(text).mid(copied));
+  return out;
+}
+
 }  // namespace
 
 std::string TextFileAsCp1252(std::string bytes) {
@@ -358,8 +409,7 @@ std::string TextFileAsCp1252(std::string bytes) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   // Accents written as a letter and a combining mark (as some systems save
   // them) are composed first, so that "e" + U+0301 is "\xE9", not "e?".
-  const QString composed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                               .normalized(QString::NormalizationForm_C);
+  const QString composed = Composed(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   return rtl::Utf8ToCp1252(composed.toStdString());
 }
 

@@ -28,7 +28,9 @@ inline bool IsLetter(unsigned char c) {
 inline bool IsDigit(unsigned char c) { return InRange(c, '0', '9'); }
 inline bool IsWordChar(unsigned char c) { return IsLetter(c) || IsDigit(c); }
 inline bool IsCloser(unsigned char c) {
-  return std::string_view(".?!,;:+-/*=])}\xBB\"\xA7'\r\n").find(static_cast<char>(c)) != std::string_view::npos;
+  // Typographic quotes, the ellipsis and the dashes as well.
+  return std::string_view(".?!,;:+-/*=])}\xBB\"\xA7'\r\n\x93\x94\x85\x96\x97").find(static_cast<char>(c)) !=
+         std::string_view::npos;
 }
 inline bool IsOpener(unsigned char c) {
   return std::string_view(" \t'-([{\xAB\"").find(static_cast<char>(c)) != std::string_view::npos;

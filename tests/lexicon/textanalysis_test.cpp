@@ -53,6 +53,14 @@ struct RecordingKeywords : zvk::KeywordRegistry {
     EXPECT_EQ(look.background, 0xFFFFFF);
     added.emplace_back(Utf8(form), look.foreground);
   }
+  struct Placed {
+    std::int32_t line, start, length, colour;
+    bool operator==(const Placed&) const = default;
+  };
+  std::vector<Placed> placed;
+  void Place(std::int32_t line, std::int32_t start, std::int32_t length, const zvk::KeywordLook& look) override {
+    placed.push_back({line, start, length, look.foreground});
+  }
 };
 
 struct RecordingGauge : zvk::ProgressGauge {
@@ -160,10 +168,65 @@ TEST_F(TextAnalysis, WordsHandedOnByTheTokeniser) {
       {"casa\xC2\xA0" "bella", {"casabella"}},
       {"È così «vero»!", {"È", "così", "vero"}},
       {a35, {std::string(30, 'a')}},
-      // Typographic apostrophes count as the apostrophe.
+      // Typographic apostrophes count as the apostrophe; typographic quotes,
+      // dashes and the ellipsis end a word.
       {"l’amico po’ ‘Vieni’ dell’’arte", {"l'", "amico", "po'", "'Vieni'", "dell'", "arte"}},
+      {"“casa”—bella–vero…ecc po’— l'—", {"casa", "bella", "vero", "ecc", "po'", "l'"}},
       {"Scrivi, copia o carica qui dentro il testo da analizzare",
        {"Scrivi", "copia", "o", "carica", "qui", "dentro", "il", "testo", "da", "analizzare"}},
+  };
+  for (const auto& [line, words] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Handed(line), words);
+  }
+}
+
+// What the character after a pending hyphen, apostrophe or decimal comma
+// makes of it, for each kind of blank (blank, TAB; the no-break space is
+// none) and each class of character; and the word limit of 30 on and on
+// each side of it.
+TEST_F(TextAnalysis, BoundariesAfterAPendingCharacterAndAtTheWordLimit) {
+  const std::string nbsp = "\xC2\xA0";
+  const std::string a28(28, 'a'), a29(29, 'a'), a30(30, 'a'), a31(31, 'a');
+  const std::vector<std::pair<std::string, Words>> cases = {
+      // After a hyphen.
+      {"anglo- x", {"anglo", "x"}},
+      {"anglo-\tx", {"anglo", "x"}},
+      {"anglo-" + nbsp + "x", {"anglo-x"}},
+      {"anglo--x", {"anglo-x"}},
+      {"anglo-,x", {"anglo-", "x"}},
+      {"anglo-'x", {"anglo-'", "x"}},
+      {"anglo-2", {"anglo-2"}},
+      // After an apostrophe that ends a word.
+      {"po' x", {"po'", "x"}},
+      {"po'\tx", {"po'", "x"}},
+      {"po'" + nbsp + "x", {"po'x"}},
+      {"po''x", {"po'", "x"}},
+      {"po'x", {"po'", "x"}},
+      {"po'2", {"po'", "2"}},
+      {"po',", {"po'"}},
+      {"po'(x", {"po'", "x"}},
+      {"po'_x", {"po'x"}},
+      // After an apostrophe that opens one.
+      {"' x", {"'", "x"}},
+      {"'\tx", {"'", "x"}},
+      {"'" + nbsp + "x", {"'x"}},
+      {"''x", {"'x"}},
+      {"',x", {"'", "x"}},
+      // After a comma that follows digits.
+      {"3, x", {"3", "x"}},
+      {"3,\tx", {"3", "x"}},
+      {"3," + nbsp + "5", {"3,5"}},
+      {"3,,5", {"3,,5"}},
+      // The word limit.
+      {a29, {a29}},
+      {a30, {a30}},
+      {a31, {a30}},
+      {a29 + "''b", {a29 + "'", "b"}},
+      {a30 + "''b", {a30, "'b"}},
+      {a28 + "-b", {a28 + "-b"}},
+      {a29 + "-b", {a29 + "-"}},
+      {a30 + "-b", {a30}},
   };
   for (const auto& [line, words] : cases) {
     SCOPED_TRACE(line);
@@ -177,16 +240,17 @@ TEST_F(TextAnalysis, ScratchFileLinesAndWordsAcrossLines) {
   zvk::WordEnd = RecordWord;
   const std::string l253 = std::string(252, 'x') + "a";
   const std::string l255 = std::string(254, 'y') + "b";
-  const std::string text = Run({l253, std::string(253, 'z') + "c", l255, "d e", "l’x"});
+  const std::string l256 = std::string(255, 'w') + "v";  // cut: its last character is lost
+  const std::string text = Run({l253, std::string(253, 'z') + "c", l255, "d e", "l’x", l256, "f g"});
   const std::string expected = l253 + "  \r\n" + std::string(253, 'z') + "c \r\n" + l255 + "\r\nd e   \r\n" +
-                               Cp1252("l’x") + "   \r\n";
+                               Cp1252("l’x") + "   \r\n" + std::string(255, 'w') + "\r\nf g   \r\n";
   EXPECT_EQ(text, expected);
-  // The 255-character line's last word and the next line's first are one.
-  ASSERT_GE(g_handed.size(), 4u);
-  EXPECT_EQ(g_handed[2], std::string(30, 'y'));
-  EXPECT_EQ(g_handed[3], "e");
-  EXPECT_EQ(gauge_.calls, (Words{"max 5", "progress 1", "progress 2", "progress 3", "progress 4",
-                                 "progress 5"}));
+  // The last word of a line without room for the blanks and the next line's
+  // first are one.
+  EXPECT_EQ(g_handed, (Words{std::string(30, 'x'), std::string(30, 'z'), std::string(30, 'y'), "e", "l'", "x",
+                             std::string(30, 'w'), "g"}));
+  EXPECT_EQ(gauge_.calls, (Words{"max 7", "progress 1", "progress 2", "progress 3", "progress 4", "progress 5",
+                                 "progress 6", "progress 7"}));
 }
 
 TEST_F(TextAnalysis, NoLinesWritesNothingAndShowsZero) {
@@ -237,19 +301,40 @@ void SetLevel(const fixture::CompiledLexicon& lexicon, const std::string& headwo
 TEST_F(TextAnalysis, ApostrophesFullStopsAndOtherLevels) {
   fixture::CompiledLexicon lexicon(Lexicon());
   SetLevel(lexicon, "xeno", 'X');
-  Run({"L'amico 'Vieni' Roma.. xeno ' abc2"});
+  Run({"L'amico 'Vieni' Roma.. Roma. xeno ' abc2 po' 'ndrangheta"});
   // L' is looked up as l' and registered as l; 'vieni' as vieni' and vieni;
-  // the lone apostrophe as the empty form; xeno's level counts nowhere.
+  // Roma.. and Roma. as roma; the lone apostrophe as the empty form; po' as
+  // po, 'ndrangheta as ndrangheta; xeno's level counts nowhere.
   EXPECT_EQ(keywords_.added, (std::vector<std::pair<std::string, std::int32_t>>{{"l", zvk::kColourF},
                                                                                  {"amico", zvk::kColourNone},
                                                                                  {"vieni'", zvk::kColourF},
                                                                                  {"vieni", zvk::kColourF},
                                                                                  {"roma", zvk::kColourF},
-                                                                                 {"", zvk::kColourNone}}));
-  EXPECT_EQ(zvk::TotalWords, 6);
-  EXPECT_EQ(zvk::CountF, 3);
-  EXPECT_EQ(zvk::CountNone, 2);
-  EXPECT_EQ(table_.All(), (Words{"3", "0", "0", "2", "6", "50.00", "0.00", "0.00", "50.00"}));
+                                                                                 {"", zvk::kColourNone},
+                                                                                 {"po", zvk::kColourNone},
+                                                                                 {"ndrangheta", zvk::kColourNone}}));
+  EXPECT_EQ(zvk::TotalWords, 9);
+  EXPECT_EQ(zvk::CountF, 4);
+  EXPECT_EQ(zvk::CountNone, 4);
+  EXPECT_EQ(table_.All(), (Words{"4", "0", "0", "4", "9", "44.44", "0.00", "0.00", "55.56"}));
+}
+
+// Each counted word is placed from its first character to its last, in
+// its level's colour; a word that runs on into the next line has a place in
+// each; a dropped word has none.
+TEST_F(TextAnalysis, CountedWordsArePlacedInTheirLevelsColour) {
+  fixture::CompiledLexicon lexicon(Lexicon());
+  Run({"L'amico 'Vieni' x2 Roma.. dell''arte", std::string(254, 'y') + "b", "cd e"});
+  using P = RecordingKeywords::Placed;
+  EXPECT_EQ(keywords_.placed, (std::vector<P>{{0, 0, 2, zvk::kColourF},
+                                              {0, 2, 5, zvk::kColourNone},
+                                              {0, 8, 7, zvk::kColourF},
+                                              {0, 19, 6, zvk::kColourF},
+                                              {0, 26, 6, zvk::kColourNone},
+                                              {0, 32, 4, zvk::kColourNone},
+                                              {1, 0, zvk::kToLineEnd, zvk::kColourNone},
+                                              {2, 0, 2, zvk::kColourNone},
+                                              {2, 3, 1, zvk::kColourNone}}));
 }
 
 TEST_F(TextAnalysis, MoreThan32767WordsCountRight) {

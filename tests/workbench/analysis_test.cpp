@@ -6,6 +6,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,6 +320,23 @@ TEST_F(AnalysisPanels, TypedPromptAnalysedUnchanged) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// An empty typing pane has no lines, and a last typed line that is empty is
+// none either.
+TEST_F(AnalysisPanels, TypedTextWithoutLinesAndWithAnEmptyLastLine) {
+  Front(W().PanLemmatizzatore);
+  W().FinestraTestoScrivi->SetText("");
+  W().Button1->Click();
+  EXPECT_EQ(Labels(), Strings(9, "0"));
+  EXPECT_EQ(W().Gauge1->MaxValue(), 0);
+  EXPECT_EQ(Scratch(), "");
+  W().BtnAzzFinestre->Click();
+  W().FinestraTestoScrivi->SetText("casa\r\n");
+  W().Button1->Click();
+  EXPECT_EQ(W().Gauge1->MaxValue(), 1);
+  EXPECT_EQ(Scratch(), "casa   \r\n");
+  EXPECT_EQ(Labels()[4], "1");
+}
+
 TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   Front(W().PanLemmatizzatore);
   W().FinestraTestoScrivi->SetText(Cp("Casa CASA casalinga, che 3,5 sig. È è perciò abbarbicare."));
@@ -327,6 +345,32 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", "44.44", "22.22", "22.22", "11.11"}));
   EXPECT_EQ(Coloured(0), (Strings{"Casa=008000", "CASA=008000", "casalinga=C0C0C0", "che=FF0000",
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
+}
+
+// Every occurrence of a word is drawn in the colour of the level it was
+// counted under, whatever the other occurrences of its form and the quotes,
+// dashes and apostrophes around it: 'casa' (with its apostrophes, unknown)
+// and casa (F) share the registered form casa.
+TEST_F(AnalysisPanels, EveryOccurrenceInTheColourItWasCountedUnder) {
+  Front(W().PanLemmatizzatore);
+  W().FinestraTestoScrivi->SetText(Cp("casa 'casa' casa ‘casa’ “casa”, casa—cane…\r\ncasa–che l’amico, l'amico"));
+  W().Button1->Click();
+  Strings drawn;
+  std::map<std::string, int> perColour;
+  for (int p = 0; p < W().FinestraRisultatoTesto->ParagraphCount(); ++p)
+    for (const auto& c : Coloured(p)) {
+      drawn.push_back(c);
+      ++perColour[c.substr(c.size() - 6)];
+    }
+  EXPECT_EQ(drawn, (Strings{"casa=008000", "casa'=C0C0C0", "casa=008000", "casa=C0C0C0", "casa=008000",
+                            "casa=008000", "cane=008000", "casa=008000", "che=FF0000", "l=C0C0C0", "amico=C0C0C0",
+                            "l=C0C0C0", "amico=C0C0C0"}));
+  // As many occurrences in each colour as the table counts under its level.
+  EXPECT_EQ(Labels(), (Strings{"6", "1", "0", "6", "13", "46.15", "7.69", "0.00", "46.15"}));
+  EXPECT_EQ(std::to_string(perColour["008000"]), Labels()[0]);
+  EXPECT_EQ(std::to_string(perColour["FF0000"]), Labels()[1]);
+  EXPECT_EQ(std::to_string(perColour["0000FF"]), Labels()[2]);
+  EXPECT_EQ(std::to_string(perColour["C0C0C0"]), Labels()[3]);
 }
 
 // A long typed paragraph is analysed in the lines the typing pane shows.
@@ -436,45 +480,168 @@ TEST_F(AnalysisPanels, EscPressesCancelTypedChangeBlanks) {
   EXPECT_FALSE(W().Button1->Enabled());
 }
 
+// Without "vuoto.txt" each handler that blanks the result pane ends there,
+// with the steps before it done.
 TEST_F(AnalysisPanels, MissingEmptyFile) {
   Front(W().PanLemmatizzatore);
   fs::remove(folder_ / "vuoto.txt");
   const std::string message = "Cannot open file " + U8(Folder()) + "\\vuoto.txt.";
   W().Button1->Click();
   ASSERT_TRUE(boxes_.empty());
+  const Strings analysed = Labels();
+  ASSERT_EQ(analysed[4], "10");
+
+  // "Cancella tutto": the clear and the added line each report a change,
+  // then the reset's own blanking: three messages; the reset ends there.
   W().BtnAzzFinestre->Click();
-  // The clear and the added line each report a change, then the reset's own
-  // blanking: three messages; the reset ends there.
   ASSERT_EQ(boxes_.size(), 3u);
   for (const auto& b : boxes_) EXPECT_EQ(U8(b.text), message);
   EXPECT_EQ(boxes_[0].caption, kApplicationTitle);
+  EXPECT_FALSE(W().AvvertenzaNero->Visible());
+  EXPECT_TRUE(W().FinestraTestoScrivi->Visible());
+  EXPECT_EQ(W().FinestraTestoScrivi->Text(), std::string(kTypingPrompt) + "\r\n");
+  EXPECT_FALSE(W().FinestraTestoCarica->Visible());
+  EXPECT_FALSE(W().FinestraRisultatoTesto->Visible());
+  EXPECT_EQ(W().FinestraRisultatoTesto->Editor()->toPlainText(), "");
+  EXPECT_FALSE(TextFromFile);
   EXPECT_FALSE(W().Button1->Enabled());
-  EXPECT_EQ(Labels()[4], "10");
+  EXPECT_EQ(Labels(), analysed);
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+
+  // "Carica da file": the file is shown and the table reset before the
+  // blanking fails; the flag and the button stay as they were.
   boxes_.clear();
   chosen_ = WriteFile("b.txt", "casa");
   W().ButtonCarica->Click();
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(BoxText(1), message);
+  EXPECT_FALSE(W().FinestraTestoScrivi->Visible());
   EXPECT_TRUE(W().FinestraTestoCarica->Visible());
+  EXPECT_EQ(W().FinestraTestoCarica->Paragraph(0), "casa");
   EXPECT_EQ(W().FinestraRisultatoTesto->Editor()->toPlainText(), "");
+  EXPECT_EQ(Labels(), Strings(9, "?"));
+  EXPECT_EQ(W().Gauge1->MaxValue(), 0);
   EXPECT_FALSE(TextFromFile);
   EXPECT_FALSE(W().Button1->Enabled());
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+
+  // An edit of the typed text: the loaded pane is cleared first.
   boxes_.clear();
   W().FinestraTestoScrivi->Lines().Add("ancora");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(BoxText(0), message);
+  EXPECT_EQ(W().FinestraTestoCarica->Paragraph(0), "");
+}
+
+// A chosen file that is gone when it is opened (moved away meanwhile): the
+// typing pane is hidden and the loaded pane cleared and shown; the table,
+// the result pane beneath, the flag and the button stay as they were.
+TEST_F(AnalysisPanels, AChosenFileThatCannotBeOpened) {
+  Front(W().PanLemmatizzatore);
+  W().Button1->Click();
+  const Strings analysed = Labels();
+  chosen_ = WriteFile("c.txt", "casa");
+  W().ButtonCarica->Click();
+  ASSERT_TRUE(W().Button1->Enabled());
+  W().Button1->Click();  // the loaded file analysed
+  ASSERT_TRUE(TextFromFile);
+  W().BtnAzzFinestre->Click();
+  W().Button1->Click();  // the prompt again
+  ASSERT_FALSE(TextFromFile);
+  boxes_.clear();
+  fs::remove(folder_ / "c.txt");
+  W().ButtonCarica->Click();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(BoxText(1), "Cannot open file " + U8(Folder()) + "\\c.txt.");
+  EXPECT_FALSE(W().FinestraTestoScrivi->Visible());
+  EXPECT_TRUE(W().FinestraTestoCarica->Visible());
+  EXPECT_EQ(W().FinestraTestoCarica->Editor()->toPlainText(), "");
+  EXPECT_EQ(Labels(), analysed);
+  EXPECT_EQ(W().FinestraRisultatoTesto->Paragraph(0), Cp(kTypingPrompt) + "   ");
+  EXPECT_TRUE(W().AvvertenzaNero->Visible());
+  EXPECT_FALSE(TextFromFile);
+  EXPECT_FALSE(W().Button1->Enabled());
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
 }
 
 TEST_F(AnalysisPanels, ScratchFileThatCannotBeWritten) {
   Front(W().PanLemmatizzatore);
   fs::create_directory(folder_ / "testo.rtf");  // fails for root too
+  Lookup.WordMode = true;
   W().Button1->Click();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(BoxText(0), "File access denied.");
+  // The steps before the rewrite ran; none after it.
+  EXPECT_FALSE(W().Button1->Enabled());
+  EXPECT_FALSE(Lookup.WordMode);
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
+  EXPECT_EQ(Labels(), Strings(9, "?"));
+  EXPECT_TRUE(W().FinestraTestoScrivi->Visible());
+  EXPECT_FALSE(W().FinestraRisultatoTesto->Visible() && W().FinestraRisultatoTesto->Editor()->toPlainText() != "");
+  EXPECT_FALSE(W().LabelMomento->Visible());
+  EXPECT_FALSE(W().AvvertenzaNero->Visible());
+  EXPECT_FALSE(AnalysisDone);
+}
+
+// The scratch file is gone when it is read back (removed by another program
+// while the text was cut into words): "Un momento..." stays, with the
+// hourglass; the table shows the counts; the result pane stays empty.
+void FlushAndRemoveScratch() {
+  FlushWord();
+  std::error_code ignored;
+  fs::remove(fs::current_path() / "testo.rtf", ignored);
+}
+
+TEST_F(AnalysisPanels, ScratchFileThatCannotBeReadBack) {
+  Front(W().PanLemmatizzatore);
+  WordEnd = FlushAndRemoveScratch;
+  W().Button1->Click();
+  WordEnd = FlushWord;
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(BoxText(0), "Cannot open file " + U8(Folder()) + "\\testo.rtf.");
+  EXPECT_EQ(Labels()[4], "10");
+  EXPECT_TRUE(W().LabelMomento->Visible());
+  EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
+  EXPECT_EQ(W().FinestraRisultatoTesto->Editor()->toPlainText(), "");
+  EXPECT_TRUE(W().FinestraTestoScrivi->Visible());
+  EXPECT_FALSE(W().AvvertenzaNero->Visible());
+  EXPECT_FALSE(W().Button1->Enabled());
+  EXPECT_FALSE(AnalysisDone);
+}
+
+// A damaged headword file (records missing at its end) that the lookup
+// of a word of the text reads beyond: the word is counted in the total but
+// in no level, and the table keeps what it showed before it; the rest of
+// the analysis does not run.
+TEST_F(AnalysisPanels, AHeadwordFileThatEndsTooSoon) {
+  Front(W().PanLemmatizzatore);
+  const auto size = fs::file_size(folder_ / "R1.qdx");
+  fs::resize_file(folder_ / "R1.qdx", size / 2);
+  ResetDataFiles();
+  LoadDataFiles(CurrentFolder.str());
+  // "di" and "e" come early in the headword file, "perbacco" late.
+  W().FinestraTestoScrivi->SetText("di 12 e perbacco casa");
+  W().Button1->Click();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(BoxText(0), "Read beyond end of file.");
+  EXPECT_EQ(TotalWords, 3);
+  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", "100.00", "0.00", "0.00", "0.00"}));
   EXPECT_FALSE(W().Button1->Enabled());
   EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
-  EXPECT_FALSE(W().FinestraRisultatoTesto->Visible() && W().FinestraRisultatoTesto->Editor()->toPlainText() != "");
+  EXPECT_FALSE(W().LabelMomento->Visible());
+  EXPECT_TRUE(W().FinestraTestoScrivi->Visible());
+  EXPECT_EQ(W().FinestraRisultatoTesto->Editor()->toPlainText(), "");
   EXPECT_FALSE(AnalysisDone);
+
+  // A text of words it can read is analysed as usual afterwards.
+  boxes_.clear();
+  W().BtnAzzFinestre->Click();
+  W().FinestraTestoScrivi->SetText("di e");
+  W().Button1->Click();
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", "100.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(Scratch(), "di e   \r\n");
+  EXPECT_TRUE(AnalysisDone);
 }
 
 }  // namespace

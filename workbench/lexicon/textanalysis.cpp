@@ -27,6 +27,7 @@ bool CommaPending = false;
 bool HasDigits = false;
 bool IsCapitalised = false;
 rtl::ShortString<255> CurrentLine;
+WordPlace CurrentWordPlace;
 std::int32_t TotalWords = 0;
 WordEndAction WordEnd = FlushWord;
 
@@ -59,6 +60,9 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
     t[c] |= kCloser;
   t[0xBB] |= kCloser;  // »
   t[0xA7] |= kCloser;  // §
+  // Typographic quotes, the ellipsis and the dashes end a word as the
+  // straight quote and the full stop do.
+  for (const unsigned char c : {0x93, 0x94, 0x85, 0x96, 0x97}) t[c] |= kCloser;
   for (const unsigned char c : {' ', '\t', '\'', '-', '(', '[', '{', '"'}) t[c] |= kOpener;
   t[0xAB] |= kOpener;  // «
   t[' '] |= kBlank;
@@ -71,28 +75,66 @@ constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 // word gives the same level every time while the data files stay as they are.
 struct WordHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  // FNV-1a: words are short, and this is their most frequent step.
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
 };
+// Lower-casing in the ANSI code page, one look-up a character.
+const std::array<unsigned char, 256> kAnsiLower = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = rtl::AnsiLowerChar(static_cast<unsigned char>(c));
+  return t;
+}();
 std::unordered_map<std::string, rtl::ShortString<1>, WordHash, std::equal_to<>> g_levels;
+
+// Whole words only, without regard to case, no style, white background.
+KeywordLook LookOf(std::int32_t colour) { return {2, 0, 1, 0xFFFFFF, colour}; }
 
 void Register(std::string_view form, std::int32_t colour) {
   if (!ResultKeywords) return;
-  // Whole words only, without regard to case, no style, white background.
-  const KeywordLook look{2, 0, 1, 0xFFFFFF, colour};
   // A form registered again with the same colour adds nothing.
-  if (!ResultKeywords->Contains(form, look)) ResultKeywords->Add(form, look);
+  if (!ResultKeywords->Contains(form, LookOf(colour))) ResultKeywords->Add(form, LookOf(colour));
+}
+
+// The counted word's place in the result pane, in its level's colour.
+void Place(std::int32_t colour) {
+  if (!ResultKeywords) return;
+  const WordPlace& w = CurrentWordPlace;
+  if (w.firstLine == w.lastLine) {
+    ResultKeywords->Place(w.firstLine, w.first, w.last - w.first + 1, LookOf(colour));
+  } else {  // a word that runs on from one line into the next
+    ResultKeywords->Place(w.firstLine, w.first, kToLineEnd, LookOf(colour));
+    ResultKeywords->Place(w.lastLine, 0, w.last + 1, LookOf(colour));
+  }
 }
 
 void EndWord() { WordEnd(); }
 
-void HandleChar(unsigned char raw) {
+// The line being tokenised, and where the pending character stands.
+std::int32_t g_line = 0;
+std::int32_t g_pendingLine = 0, g_pendingAt = 0;
+
+// Appends a character that stands at position `at` of line `line`.
+void Append(char c, std::int32_t line, std::int32_t at) {
+  if (CurrentWord.empty()) CurrentWordPlace.firstLine = line, CurrentWordPlace.first = at;
+  CurrentWord += c;
+  CurrentWordPlace.lastLine = line;
+  CurrentWordPlace.last = at;
+}
+
+void HandleChar(unsigned char raw, std::int32_t at) {
   const unsigned char c = AsApostrophe(raw);
   const std::uint8_t cls = kClasses[c];
 
   if (ApostrophePending) {
     ApostrophePending = false;
-    CurrentWord += '\'';
+    Append('\'', g_pendingLine, g_pendingAt);
     if (c == '\'' && CurrentWord.back() == '\'') {
+      // A run of apostrophes counts as one; the word's place runs on to
+      // the last of them when it is appended again.
       CurrentWord = CurrentWord.left(CurrentWord.length() - 1);
     } else if (cls & (kLetter | kDigit)) {
       if (CurrentWord.view() != "'") EndWord();
@@ -105,12 +147,12 @@ void HandleChar(unsigned char raw) {
     } else if (cls & kBlank) {
       EndWord();
     } else {
-      CurrentWord += '-';
+      Append('-', g_pendingLine, g_pendingAt);
     }
     HyphenPending = false;
   }
   if (CommaPending) {
-    if (!(cls & kBlank)) CurrentWord += ',';
+    if (!(cls & kBlank)) Append(',', g_pendingLine, g_pendingAt);
     CommaPending = false;
   }
 
@@ -118,12 +160,14 @@ void HandleChar(unsigned char raw) {
     if (!CurrentWord.empty()) EndWord();
   } else if (cls & kLetter) {
     if (CurrentWord.empty() && (cls & kCapital)) IsCapitalised = true;
-    CurrentWord += static_cast<char>(c);
+    Append(static_cast<char>(c), g_line, at);
   } else if (cls & (kOpener | kCloser)) {
+    g_pendingLine = g_line;
+    g_pendingAt = at;
     if (c == '.' && !CurrentWord.empty()) {
       if (HasDigits) {
       } else if (IsCapitalised) {
-        CurrentWord += '.';
+        Append('.', g_line, at);
       } else {
         EndWord();
       }
@@ -139,7 +183,7 @@ void HandleChar(unsigned char raw) {
     }
   } else if (cls & kDigit) {
     HasDigits = true;
-    CurrentWord += static_cast<char>(c);
+    Append(static_cast<char>(c), g_line, at);
   }
 }
 
@@ -171,8 +215,12 @@ void TokeniseText() {
     CurrentLine = source->Line(i);
     CurrentLine += "   ";
     const auto length = static_cast<std::int32_t>(CurrentLine.length());
+    g_line = i;
     std::int32_t index = 0;
-    while (index < length) HandleChar(NextLineChar(index));
+    while (index < length) {
+      const unsigned char c = NextLineChar(index);
+      HandleChar(c, index - 1);
+    }
     ResultTextFile.WriteLn(CurrentLine.view());
   }
 }
@@ -185,7 +233,7 @@ void FlushWord() {
     ++TotalWords;
     char lower[30];
     const std::size_t len = CurrentWord.length();
-    for (std::size_t i = 0; i < len; ++i) lower[i] = static_cast<char>(rtl::AnsiLowerChar(CurrentWord.byte(i)));
+    for (std::size_t i = 0; i < len; ++i) lower[i] = static_cast<char>(kAnsiLower[CurrentWord.byte(i)]);
     CurrentWord = std::string_view(lower, len);
 
     // A word met before in this analysis has its level, and its forms
@@ -217,6 +265,7 @@ void FlushWord() {
         if (!form.empty() && form.back() == '\'') form.remove_suffix(1);
         Register(form, colour);
       }
+      Place(colour);
       ++*counter;
       if (ResultLabels) ResultLabels->SetNumber(label, *counter);
     }

@@ -58,7 +58,16 @@ struct KeywordRegistry {
   virtual ~KeywordRegistry() = default;
   virtual bool Contains(std::string_view form, const KeywordLook& look) = 0;
   virtual void Add(std::string_view form, const KeywordLook& look) = 0;
+  // Where a counted word stands in the result pane (its paragraph is the
+  // line of the scratch file) and the look it was registered with: where
+  // one form is registered with several colours, each occurrence is drawn
+  // in the colour of the level it was counted under. A registry that draws
+  // nothing needs no places.
+  virtual void Place(std::int32_t /*line*/, std::int32_t /*start*/, std::int32_t /*length*/,
+                     const KeywordLook& /*look*/) {}
 };
+// The length of a place that runs to the end of its line.
+inline constexpr std::int32_t kToLineEnd = 255;
 
 // Where the analysis reads and writes; set by the text analysis panel.
 extern TextLines* TypedText;     // the typing pane, its lines as displayed
@@ -80,6 +89,12 @@ extern bool CommaPending;
 extern bool HasDigits;
 extern bool IsCapitalised;
 extern rtl::ShortString<255> CurrentLine;
+// Where CurrentWord stands: the lines (from 0) and the positions in them
+// (from 0) of its first and its last character.
+struct WordPlace {
+  std::int32_t firstLine = 0, first = 0, lastLine = 0, last = 0;
+};
+extern WordPlace CurrentWordPlace;
 
 // Words counted in the current analysis, and the level counters.
 extern std::int32_t TotalWords;
