@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 #include <thread>
 
 #include "menus.h"
@@ -93,16 +94,25 @@ class InstallerTest : public ::testing::Test {
     vcl::Screen()->SetCursor(vcl::crDefault);
   }
 
-  // Program Manager, recording the commands it is sent.
+  // Program Manager, recording the commands it is sent. A conversation of
+  // the test's own keeps it from ending while idle until StopServer, however
+  // long the installer takes to reach it on a busy machine.
   void StartServer() {
     const std::string path = win::DdeServicePath("ProgMan");
     server_ = std::thread([this, path] {
       progman::Serve(path, [this](const std::string& cmd) { commands_.push_back(cmd); }, 300);
     });
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    hold_.emplace();
+    for (int i = 0; i < 1000; ++i) {
+      hold_->DdeService = "ProgMan";
+      if (hold_->OpenLink()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the test's Program Manager does not answer";
   }
   // Waits until the server has taken everything and ended.
   void StopServer() {
+    hold_.reset();
     if (server_.joinable()) server_.join();
   }
 
@@ -130,6 +140,7 @@ class InstallerTest : public ::testing::Test {
   std::vector<int> halts_;
   std::vector<std::string> commands_;
   std::thread server_;
+  std::optional<win::TDdeClientConv> hold_;
   std::unique_ptr<inst::TForm1> window_;
 };
 
