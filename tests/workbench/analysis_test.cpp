@@ -16,6 +16,7 @@
 #include "lexicon/textanalysis.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "userlocale.h"
 #include "vcl/cursors.h"
 #include "window_fixture.h"
 
@@ -234,9 +235,21 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   W().FinestraTestoScrivi->SetText(Cp("Casa CASA casalinga, che 3,5 sig. È è perciò abbarbicare."));
   W().Button1->Click();
   // casa casa casalinga che sig è è perciò abbarbicare: 9 words.
-  EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", "44.44", "22.22", "22.22", "11.11"}));
+  EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", InUsersLocale("44.44"), InUsersLocale("22.22"),
+                               InUsersLocale("22.22"), InUsersLocale("11.11")}));
   EXPECT_EQ(Coloured(0), (Strings{"Casa=008000", "CASA=008000", "casalinga=C0C0C0", "che=FF0000",
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
+}
+
+// The percentages with the decimal separator of the user's locale: "90,00"
+// under it_IT.UTF-8 (a run of these tests), "90.00" under C.
+TEST_F(AnalysisPanels, PercentagesInTheUsersLocale) {
+  Front(W().PanLemmatizzatore);
+  W().FinestraTestoScrivi->SetText("casa casa casa casa casa casa casa casa casa xyzzy");
+  W().Button1->Click();
+  const std::string separator(1, UsersDecimalSeparator());
+  EXPECT_EQ(W().LabF->Caption(), "90" + separator + "00");
+  EXPECT_EQ(W().LabNonZvk->Caption(), "10" + separator + "00");
 }
 
 // A long typed paragraph is analysed in the lines the typing pane shows.
@@ -305,7 +318,8 @@ TEST_F(AnalysisPanels, LoadingAfterAnAnalysisAndTheReset) {
   EXPECT_EQ(W().FinestraRisultatoTesto->Keywords().Count(), 0);
   EXPECT_EQ(Labels(), Strings(9, "?"));
   W().Button1->Click();
-  EXPECT_EQ(Labels(), (Strings{"3", "0", "0", "0", "3", "100.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(Labels(), (Strings{"3", "0", "0", "0", "3", InUsersLocale("100.00"), InUsersLocale("0.00"),
+                               InUsersLocale("0.00"), InUsersLocale("0.00")}));
   // A cancelled dialog changes nothing.
   chosen_.clear();
   W().ButtonCarica->Click();
