@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "menus.h"
 #include "rtl/dospath.h"
@@ -142,10 +139,6 @@ TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClien
   std::filesystem::create_symlink(ZVK_PROGMAN, home_ / "bin/ProgMan");
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  // The test program's own folders, given back at the end.
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-  for (const char* v : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LESSIGRAFO_PROGMAN_IDLE_MS"})
-    saved.emplace_back(v, std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
   setenv("PATH", ((home_ / "bin") + ":" + path).c_str(), 1);
   std::filesystem::create_directories(home_ / "xdg");
   ::chmod((home_ / "xdg").c_str(), 0700);
@@ -174,9 +167,8 @@ TEST_F(ProgManGroups, TheStandInIsStartedWhenNoneAnswersAndFinishesAfterTheClien
   EXPECT_TRUE(std::filesystem::exists(groups.EntryFile("Marvetti Qdr +", "Lessigrafo")));
   setenv("PATH", path.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
-  for (const auto& [v, value] : saved)
-    if (value) setenv(v, value->c_str(), 1);
-    else unsetenv(v);
+  for (const char* v : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LESSIGRAFO_PROGMAN_IDLE_MS"})
+    unsetenv(v);
 }
 
 }  // namespace
