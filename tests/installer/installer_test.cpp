@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <optional>
 #include <thread>
 
 #include "menus.h"
@@ -94,25 +93,23 @@ class InstallerTest : public ::testing::Test {
     vcl::Screen()->SetCursor(vcl::crDefault);
   }
 
-  // Program Manager, recording the commands it is sent. A conversation of
-  // the test's own keeps it from ending while idle until StopServer, however
-  // long the installer takes to reach it on a busy machine.
+  // Program Manager, recording the commands it is sent: started as the
+  // installer starts its own, when the installer finds none answering. (One
+  // started beforehand could end, idle, before a busy machine let the
+  // installer reach it.)
   void StartServer() {
-    const std::string path = win::DdeServicePath("ProgMan");
-    server_ = std::thread([this, path] {
-      progman::Serve(path, [this](const std::string& cmd) { commands_.push_back(cmd); }, 300);
+    win::SetDdeServerStarter([this](const std::string& service, const std::string&) {
+      if (server_.joinable()) return false;
+      const std::string path = win::DdeServicePath(service);
+      server_ = std::thread([this, path] {
+        progman::Serve(path, [this](const std::string& cmd) { commands_.push_back(cmd); }, 300);
+      });
+      return true;
     });
-    hold_.emplace();
-    for (int i = 0; i < 1000; ++i) {
-      hold_->DdeService = "ProgMan";
-      if (hold_->OpenLink()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the test's Program Manager does not answer";
   }
   // Waits until the server has taken everything and ended.
   void StopServer() {
-    hold_.reset();
+    win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
     if (server_.joinable()) server_.join();
   }
 
@@ -140,7 +137,6 @@ class InstallerTest : public ::testing::Test {
   std::vector<int> halts_;
   std::vector<std::string> commands_;
   std::thread server_;
-  std::optional<win::TDdeClientConv> hold_;
   std::unique_ptr<inst::TForm1> window_;
 };
 
