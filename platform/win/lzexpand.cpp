@@ -21,8 +21,9 @@ struct FdFile {
   int fd;
   bool failed = false;
   std::int64_t written = 0;
-  // Bytes not yet written: the expander hands them on one at a time.
-  std::string buffer;
+  // Bytes not yet written: the expander hands them on one at a time. (The
+  // member initializer lets `FdFile f{fd}` leave it out without a warning.)
+  std::string buffer{};
 };
 
 struct FdSystem {

@@ -107,16 +107,23 @@ class InstallerTest : public ::testing::Test {
     vcl::Screen()->SetCursor(vcl::crDefault);
   }
 
-  // Program Manager, recording the commands it is sent.
+  // Program Manager, recording the commands it is sent: started as the
+  // installer starts its own, when the installer finds none answering. (One
+  // started beforehand could end, idle, before a busy machine let the
+  // installer reach it.)
   void StartServer() {
-    const std::string path = win::DdeServicePath("ProgMan");
-    server_ = std::thread([this, path] {
-      progman::Serve(path, [this](const std::string& cmd) { commands_.push_back(cmd); }, 300);
+    win::SetDdeServerStarter([this](const std::string& service, const std::string&) {
+      if (server_.joinable()) return false;
+      const std::string path = win::DdeServicePath(service);
+      server_ = std::thread([this, path] {
+        progman::Serve(path, [this](const std::string& cmd) { commands_.push_back(cmd); }, 300);
+      });
+      return true;
     });
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // Waits until the server has taken everything and ended.
   void StopServer() {
+    win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
     if (server_.joinable()) server_.join();
   }
 

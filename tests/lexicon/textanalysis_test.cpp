@@ -13,6 +13,7 @@
 #include "lexicon/lookup.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "userlocale.h"
 
 namespace {
 
@@ -344,6 +345,15 @@ TEST_F(TextAnalysis, MoreThan32767WordsCountRight) {
   EXPECT_EQ(zvk::TotalWords, 40000);
   EXPECT_EQ(zvk::CountF, 20000);
   EXPECT_EQ(table_.All(), (Words{"20000", "12000", "4000", "4000", "40000", "50.00", "30.00", "10.00", "10.00"}));
+}
+
+// The workbench writes the percentages with the decimal separator of the
+// user's locale: "90,00" under it_IT.UTF-8 (a run of these tests), "90.00"
+// under C.
+TEST(FormatPercent, WithTheSeparatorOfTheUsersLocale) {
+  const char separator = UsersDecimalSeparator();
+  EXPECT_EQ(zvk::LocaleDecimalSeparator(), separator);
+  EXPECT_EQ(zvk::FormatPercent(90, zvk::LocaleDecimalSeparator()), std::string("90") + separator + "00");
 }
 
 TEST(FormatPercent, PatternAndRounding) {

@@ -1,26 +1,16 @@
 // Test entry for tests that need widgets: an offscreen screen of 640 x 480
-// unless QT_QPA_PLATFORM says otherwise. Without a session's runtime folder,
-// Qt would leave one of its own in the temporary folder: the tests get a
-// private one, removed at the end.
+// unless QT_QPA_PLATFORM says otherwise. (Every test program has a home and
+// a runtime folder of its own: testenv.cpp.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <filesystem>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::string runtime;
-  const char* session = std::getenv("XDG_RUNTIME_DIR");
-  if (!session || !*session) {
-    runtime = QDir::tempPath().toStdString() + "/zvk_runtime_XXXXXX";
-    if (::mkdtemp(runtime.data())) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    else runtime.clear();
-  }
   std::string config;
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) {
@@ -39,9 +29,5 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int rc = RUN_ALL_TESTS();
   if (!config.empty()) QFile::remove(QString::fromStdString(config));
-  if (!runtime.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(runtime, ec);
-  }
   return rc;
 }

@@ -241,8 +241,9 @@ TEST_F(Hints, CancelStopsAPendingHintAndHidesTheWindow) {
 }
 
 TEST_F(Hints, SwitchingTheClassWithShowHintOffAndOnReplacesTheWindow) {
-  ASSERT_NE(Application()->HintWindow(), nullptr);
-  EXPECT_EQ(typeid(*Application()->HintWindow()), typeid(THintWindow));
+  const THintWindow* hint = Application()->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(typeid(*hint), typeid(THintWindow));
   SpyHintWindow::created = 0;
   SpyHintWindow::shown.clear();
 
@@ -275,7 +276,9 @@ TEST_F(Hints, SwitchingTheClassWithShowHintOffAndOnReplacesTheWindow) {
   Application()->SetShowHint(false);
   Application()->HintWindowClass = THintWindowClass::Of<THintWindow>();
   Application()->SetShowHint(true);
-  EXPECT_EQ(typeid(*Application()->HintWindow()), typeid(THintWindow));
+  hint = Application()->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(typeid(*hint), typeid(THintWindow));
   EXPECT_EQ(SpyHintWindow::created, 2);
 }
 

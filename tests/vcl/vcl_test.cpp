@@ -404,7 +404,10 @@ TEST(OpenDialog, TypedNameFindsItsFileWhateverTheCase) {
   dialog.Options = {TOpenOption::ofPathMustExist, TOpenOption::ofFileMustExist};
   dialog.InitialDir = *folder;
   SetDialogInterceptor({});
-  // Types the name and presses Enter; a dialog still open later is closed.
+  // Types the name and presses Enter; the dialog, if it is still open later,
+  // is closed with what it shows over itself (a refusal shows a message box
+  // within the key press). That timer goes with its dialog, so on a busy
+  // machine it cannot close the next one.
   auto typeInto = [](const QString& name) {
     QTimer::singleShot(50, [name] {
       QWidget* box = QApplication::activeModalWidget();
@@ -412,10 +415,10 @@ TEST(OpenDialog, TypedNameFindsItsFileWhateverTheCase) {
       auto* edit = box->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(edit, nullptr);
       edit->setText(name);
-      // A refusal shows a message box within the key press.
-      QTimer::singleShot(500, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+      QTimer::singleShot(500, box, [box] {
+        for (QDialog* d : box->findChildren<QDialog*>())
+          if (d->isVisible()) d->reject();
+        if (auto* d = qobject_cast<QDialog*>(box); d && d->isVisible()) d->reject();
       });
       QTest::keyClick(edit, Qt::Key_Return);
     });

@@ -17,6 +17,7 @@
 #include "lexicon/textanalysis.h"
 #include "rtl/cp1252.h"
 #include "rtl/dospath.h"
+#include "userlocale.h"
 #include "vcl/cursors.h"
 #include "window_fixture.h"
 
@@ -342,7 +343,8 @@ TEST_F(AnalysisPanels, TypedTextColouredByLevelWithCounts) {
   W().FinestraTestoScrivi->SetText(Cp("Casa CASA casalinga, che 3,5 sig. È è perciò abbarbicare."));
   W().Button1->Click();
   // casa casa casalinga che sig è è perciò abbarbicare: 9 words.
-  EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", "44.44", "22.22", "22.22", "11.11"}));
+  EXPECT_EQ(Labels(), (Strings{"4", "2", "2", "1", "9", InUsersLocale("44.44"), InUsersLocale("22.22"),
+                               InUsersLocale("22.22"), InUsersLocale("11.11")}));
   EXPECT_EQ(Coloured(0), (Strings{"Casa=008000", "CASA=008000", "casalinga=C0C0C0", "che=FF0000",
                                   "sig=0000FF", "è=008000", "perciò=FF0000", "abbarbicare=0000FF"}));
 }
@@ -366,11 +368,23 @@ TEST_F(AnalysisPanels, EveryOccurrenceInTheColourItWasCountedUnder) {
                             "casa=008000", "cane=008000", "casa=008000", "che=FF0000", "l=C0C0C0", "amico=C0C0C0",
                             "l=C0C0C0", "amico=C0C0C0"}));
   // As many occurrences in each colour as the table counts under its level.
-  EXPECT_EQ(Labels(), (Strings{"6", "1", "0", "6", "13", "46.15", "7.69", "0.00", "46.15"}));
+  EXPECT_EQ(Labels(), (Strings{"6", "1", "0", "6", "13", InUsersLocale("46.15"), InUsersLocale("7.69"),
+                               InUsersLocale("0.00"), InUsersLocale("46.15")}));
   EXPECT_EQ(std::to_string(perColour["008000"]), Labels()[0]);
   EXPECT_EQ(std::to_string(perColour["FF0000"]), Labels()[1]);
   EXPECT_EQ(std::to_string(perColour["0000FF"]), Labels()[2]);
   EXPECT_EQ(std::to_string(perColour["C0C0C0"]), Labels()[3]);
+}
+
+// The percentages with the decimal separator of the user's locale: "90,00"
+// under it_IT.UTF-8 (a run of these tests), "90.00" under C.
+TEST_F(AnalysisPanels, PercentagesInTheUsersLocale) {
+  Front(W().PanLemmatizzatore);
+  W().FinestraTestoScrivi->SetText("casa casa casa casa casa casa casa casa casa xyzzy");
+  W().Button1->Click();
+  const std::string separator(1, UsersDecimalSeparator());
+  EXPECT_EQ(W().LabF->Caption(), "90" + separator + "00");
+  EXPECT_EQ(W().LabNonZvk->Caption(), "10" + separator + "00");
 }
 
 // A long typed paragraph is analysed in the lines the typing pane shows.
@@ -439,7 +453,8 @@ TEST_F(AnalysisPanels, LoadingAfterAnAnalysisAndTheReset) {
   EXPECT_EQ(W().FinestraRisultatoTesto->Keywords().Count(), 0);
   EXPECT_EQ(Labels(), Strings(9, "?"));
   W().Button1->Click();
-  EXPECT_EQ(Labels(), (Strings{"3", "0", "0", "0", "3", "100.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(Labels(), (Strings{"3", "0", "0", "0", "3", InUsersLocale("100.00"), InUsersLocale("0.00"),
+                               InUsersLocale("0.00"), InUsersLocale("0.00")}));
   // A cancelled dialog changes nothing.
   chosen_.clear();
   W().ButtonCarica->Click();
@@ -625,7 +640,8 @@ TEST_F(AnalysisPanels, AHeadwordFileThatEndsTooSoon) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(BoxText(0), "Read beyond end of file.");
   EXPECT_EQ(TotalWords, 3);
-  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", "100.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", InUsersLocale("100.00"), InUsersLocale("0.00"),
+                               InUsersLocale("0.00"), InUsersLocale("0.00")}));
   EXPECT_FALSE(W().Button1->Enabled());
   EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crHourGlass);
   EXPECT_FALSE(W().LabelMomento->Visible());
@@ -639,7 +655,8 @@ TEST_F(AnalysisPanels, AHeadwordFileThatEndsTooSoon) {
   W().FinestraTestoScrivi->SetText("di e");
   W().Button1->Click();
   EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", "100.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(Labels(), (Strings{"2", "0", "0", "0", "2", InUsersLocale("100.00"), InUsersLocale("0.00"),
+                               InUsersLocale("0.00"), InUsersLocale("0.00")}));
   EXPECT_EQ(Scratch(), "di e   \r\n");
   EXPECT_TRUE(AnalysisDone);
 }
