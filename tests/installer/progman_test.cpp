@@ -490,20 +490,27 @@ class Conversations {
   std::vector<std::string> commands;
 
  private:
+  // The server starts as the installer starts its own, when the sequence
+  // finds none answering. (One started beforehand could end, idle, before a
+  // busy machine let the sequence reach it, or refuse it between taking its
+  // socket's name and listening.)
   void Run(const std::function<void(win::TDdeClientConv&)>& sequence) {
-    const std::string path = win::DdeServicePath("ProgMan");
-    std::thread server([&] {
-      progman::Serve(path, [&](const std::string& cmd) {
-        commands.push_back(cmd);
-        groups_.Execute(cmd);
-      }, 300);
+    std::thread server;
+    win::SetDdeServerStarter([&](const std::string& service, const std::string&) {
+      if (server.joinable()) return false;
+      server = std::thread([&, path = win::DdeServicePath(service)] {
+        progman::Serve(path, [&](const std::string& cmd) {
+          commands.push_back(cmd);
+          groups_.Execute(cmd);
+        }, 300);
+      });
+      return true;
     });
-    for (int i = 0; i < 400 && !std::filesystem::exists(path); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     win::TDdeClientConv conv;
     conv.DdeService = "ProgMan";
     sequence(conv);
-    server.join();
+    win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
+    if (server.joinable()) server.join();
   }
   progman::Groups& groups_;
 };
