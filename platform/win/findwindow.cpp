@@ -185,4 +185,6 @@ void SetWindowMarkBases(std::string runUser, std::string tmp) {
   MarkBases().tmp = tmp.empty() ? "/tmp" : std::move(tmp);
 }
 
+WindowMarkBases CurrentWindowMarkBases() { return {MarkBases().runUser, MarkBases().tmp}; }
+
 }  // namespace win

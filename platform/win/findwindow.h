@@ -49,4 +49,10 @@ std::unique_ptr<TitleClaim> ClaimTitle(const std::string& cp1252Title);
 // for /tmp. Empty texts restore them.
 void SetWindowMarkBases(std::string runUser, std::string tmp);
 
+// The folders in use, as SetWindowMarkBases set them.
+struct WindowMarkBases {
+  std::string runUser, tmp;
+};
+WindowMarkBases CurrentWindowMarkBases();
+
 }  // namespace win

@@ -81,6 +81,7 @@ class InstallerTest : public ::testing::Test {
     fs::create_directories(run_ + "/" + std::to_string(::getuid()));
     ::chmod((run_ + "/" + std::to_string(::getuid())).c_str(), 0700);
     fs::create_directories(tmp_);
+    savedBases_ = win::CurrentWindowMarkBases();
     win::SetWindowMarkBases(run_, tmp_);
     win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
     rtl::SetDiskFreeQuery([this](const std::string&) { return free_; });
@@ -101,7 +102,7 @@ class InstallerTest : public ::testing::Test {
     rtl::SetDiskFreeQuery({});
     win::SetDdeServerStarter({});
     win::SetSessionFolder({});
-    win::SetWindowMarkBases({}, {});
+    win::SetWindowMarkBases(savedBases_.runUser, savedBases_.tmp);
     fs::current_path(saved_);
     rtl::ResetDrives();
     vcl::Screen()->SetCursor(vcl::crDefault);
@@ -146,6 +147,7 @@ class InstallerTest : public ::testing::Test {
   std::string home_, medium_, run_, tmp_;
   char mediumDrive_ = 0;
   fs::path saved_;
+  win::WindowMarkBases savedBases_;
   std::int64_t free_ = 1'000'000'000;
   std::vector<vcl::DialogRequest> boxes_;
   std::vector<int> halts_;

@@ -19,9 +19,10 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(run_);
     fs::create_directories(tmp_);
+    saved_ = win::CurrentWindowMarkBases();
     win::SetWindowMarkBases(run_, tmp_);
   }
-  void TearDown() override { win::SetWindowMarkBases({}, {}); }
+  void TearDown() override { win::SetWindowMarkBases(saved_.runUser, saved_.tmp); }
   void MakeRuntimeFolder() {
     fs::create_directories(runtime_);
     ::chmod(runtime_.c_str(), 0700);
@@ -32,6 +33,7 @@ class SessionTest : public ::testing::Test {
   TempDir dir_;
   const std::string run_ = dir_ / "run", tmp_ = dir_ / "tmp";
   const std::string runtime_ = run_ + "/" + std::to_string(::getuid());
+  win::WindowMarkBases saved_;
 };
 
 TEST_F(SessionTest, AWindowIsFoundByItsExactTitleWhileItExists) {

@@ -1,7 +1,11 @@
 // Test entry for tests that need widgets: an offscreen screen of 640 x 480
 // unless QT_QPA_PLATFORM says otherwise. (Every test program has a home and
-// a runtime folder of its own: testenv.cpp.)
+// a runtime folder of its own: testenv.cpp.) The marks of the test windows'
+// titles go to that runtime folder too: in the user's own folders a test's
+// window would be taken for the user's running program, by the user's
+// installer and by the tests of other test programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +13,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "win/findwindow.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::string marks = std::string(runtime) + "/marks";
+    ::mkdir(marks.c_str(), 0700);
+    win::SetWindowMarkBases(marks, marks);
+  }
   std::string config;
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!platform || !*platform) {
