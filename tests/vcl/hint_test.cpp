@@ -114,6 +114,14 @@ TEST_F(Hints, ShowAfterThePauseUnderTheCursorUntilTheMouseLeaves) {
 
   Away();
   EXPECT_FALSE(HintShowing());
+
+  // The pointer leaving for another program's window, where the program
+  // sees no further mouse move: the control is left and the hint goes.
+  Rest(label_, {21, 8});
+  ASSERT_TRUE(WaitUntil(HintShowing));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(label_->Widget(), &leave);
+  EXPECT_FALSE(HintShowing());
 }
 
 TEST_F(Hints, AtTheFootOfTheScreenTheHintGoesAboveTheCursor) {
