@@ -146,6 +146,17 @@ TEST_F(Hints, AtTheFootOfTheScreenTheHintGoesAboveTheCursorOnAnyScreen) {
   }
 }
 
+// The application's pause as it is set: a timer never fires early, so the
+// hint of a long pause is not there halfway through it.
+TEST_F(Hints, TheHintWaitsThePauseAsSet) {
+  Application()->SetHintPause(800);
+  Rest(label_, {20, 8});
+  QTest::qWait(400);
+  EXPECT_FALSE(HintShowing());
+  ASSERT_TRUE(WaitUntil(HintShowing, 4000));
+  Away();
+}
+
 TEST_F(Hints, ShowEveryTimeTheMouseRestsOnTheControl) {
   for (int i = 0; i < 10; ++i) {
     Rest(label_, {5 + i, 5});

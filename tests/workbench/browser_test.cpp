@@ -554,6 +554,11 @@ TEST_F(Browser, AnEmptyFieldDoesNothing) {
   EXPECT_EQ(Thumb(), -6);
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(W().EditZvk->Items().Count(), 0);
+  // Blanks are not an empty field: they are searched, before every entry.
+  Search("  ");
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(WindowTop, -7);
+  EXPECT_EQ(History(), std::vector<std::string>{"  "});
 }
 
 TEST_F(Browser, HistoryKeepsTwentyAndRefusesOnlyARepeatOfTheNewest) {
