@@ -29,6 +29,16 @@ TOutline::TOutline(TComponent* owner, TControl* parent) : TControl(owner, parent
 
 TOutline::~TOutline() = default;
 
+namespace {
+
+// The height of a line, or its font's height for 0. The item's own size-hint
+// setter drops a size without width, so the role is set directly.
+void SetRowHeight(QTreeWidgetItem* view, int pixels) {
+  view->setData(0, Qt::SizeHintRole, pixels > 0 ? QVariant(QSize(-1, pixels)) : QVariant());
+}
+
+}  // namespace
+
 QTreeWidget* TOutline::Tree() const { return static_cast<QTreeWidget*>(widget_.data()); }
 
 void TOutline::Clear() {
@@ -60,7 +70,7 @@ std::int32_t TOutline::AddChild(std::int32_t index, std::string_view text) {
     view = new QTreeWidgetItem(items_[parent].view);
   }
   view->setText(0, FromCp1252(std::string(text)));
-  if (itemHeight_ > 0) view->setSizeHint(0, QSize(-1, itemHeight_));
+  if (itemHeight_ > 0) SetRowHeight(view, itemHeight_);
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Node{{std::string(text), level}, view});
   return static_cast<std::int32_t>(at + 1);
 }
@@ -80,7 +90,7 @@ void TOutline::FullExpand() {
 
 void TOutline::SetItemHeight(int pixels) {
   itemHeight_ = pixels;
-  for (auto& n : items_) n.view->setSizeHint(0, QSize(-1, pixels > 0 ? pixels : -1));
+  for (auto& n : items_) SetRowHeight(n.view, pixels);
 }
 
 void TOutline::ApplyStyle() {

@@ -80,6 +80,25 @@ TEST_F(BalloonSettingsTest, MaxWidthOnA640PixelScreen) {
   }
 }
 
+// The same rules from whatever width the screen has (the suite runs this
+// test on screens of more than one size).
+TEST_F(BalloonSettingsTest, MaxWidthFromTheScreenWidthOnAnyScreen) {
+  const int w = vcl::Screen()->Width();
+  ASSERT_GT(w, 200);
+  TBalloonHint& b = Make();
+  EXPECT_EQ(b.MaxWidthPixels(), w / 4);  // as made
+  struct Case {
+    int set, stored, pixels;
+  } cases[] = {{w + 360, w, w}, {w, w, w},           {w - 1, w - 1, w - 1},    {200, 200, 200},
+               {-4, -4, w / 4}, {-3, -3, w / 3},     {-1, -1, w},              {-(w + 1), -(w + 1), 0},
+               {-w, -w, 1},     {0, 0, 0}};
+  for (const Case& c : cases) {
+    b.SetMaxWidth(static_cast<std::int16_t>(c.set));
+    EXPECT_EQ(b.MaxWidth(), c.stored) << c.set;
+    EXPECT_EQ(b.MaxWidthPixels(), c.pixels) << c.set;
+  }
+}
+
 TEST_F(BalloonSettingsTest, OperationAndStyleFallBackWithoutTheirEntries) {
   TBalloonHint& b = Make();
   b.SetOperation(boUseRegions);

@@ -37,11 +37,11 @@ class BalloonWindowTest : public ::testing::Test {
     QCursor::setPos(cursor);
     W()->ActivateHint(QRect(5, 5, 10, 10), kHint);
   }
-  // The size the balloon takes for the hint in the window's font.
-  QSize Expected(int cursorX) {
+  // The size the balloon takes for a hint in the window's font.
+  QSize Expected(int cursorX, const char* hint = kHint) {
     const int s = hint_->ShadowDepth();
-    win::RECT r{0, 0, MeasuringWidth(hint_->MaxWidthPixels(), cursorX, 640, s), 0};
-    win::DrawText(nullptr, W()->Font.ToQFont(), 0, QString::fromLatin1(kHint), &r,
+    win::RECT r{0, 0, MeasuringWidth(hint_->MaxWidthPixels(), cursorX, vcl::Screen()->Width(), s), 0};
+    win::DrawText(nullptr, W()->Font.ToQFont(), 0, QString::fromLatin1(hint), &r,
                   win::DT_CALCRECT | win::DT_WORDBREAK | win::DT_NOPREFIX);
     int w = 0, h = 0;
     BalloonSize(r.right, r.bottom, s, w, h);
@@ -52,7 +52,7 @@ class BalloonWindowTest : public ::testing::Test {
     form_ = std::make_unique<vcl::TForm>(nullptr);
     form_->SetBorderStyle(vcl::TFormBorderStyle::bsNone);
     form_->SetColor(vcl::clWhite);
-    form_->SetBounds(0, 0, 640, 480);
+    form_->SetBounds(0, 0, vcl::Screen()->Width(), vcl::Screen()->Height());
     form_->ShowForm();
     QApplication::processEvents();
   }
@@ -94,13 +94,16 @@ TEST_F(BalloonWindowTest, MaximumWidthBreaksLongHints) {
   EXPECT_EQ(W()->width(), kMinWidth);
 }
 
-TEST_F(BalloonWindowTest, EdgesOfTheScreenChooseTheQuadrantAndTheNextShowingStartsAgain) {
-  Activate(QPoint(300, 470));
+// The suite runs the tests named "OnAnyScreen" on screens of more than one
+// size: the edges are the screen's own.
+TEST_F(BalloonWindowTest, EdgesOfTheScreenChooseTheQuadrantAndTheNextShowingStartsAgainOnAnyScreen) {
+  const int sw = vcl::Screen()->Width(), sh = vcl::Screen()->Height();
+  Activate(QPoint(300, sh - 10));
   EXPECT_EQ(W()->CurrentPosition(), bpAboveRight);
-  EXPECT_EQ(W()->geometry().bottomLeft(), QPoint(300, 469));
-  Activate(QPoint(630, 100));
+  EXPECT_EQ(W()->geometry().bottomLeft(), QPoint(300, sh - 11));
+  Activate(QPoint(sw - 10, 100));
   EXPECT_EQ(W()->CurrentPosition(), bpBelowLeft);
-  EXPECT_EQ(W()->geometry().topRight(), QPoint(629, 100));
+  EXPECT_EQ(W()->geometry().topRight(), QPoint(sw - 11, 100));
   Activate(QPoint(300, 200));
   EXPECT_EQ(W()->CurrentPosition(), bpBelowRight);
   EXPECT_EQ(hint_->Position(), bpBelowRight);
@@ -108,8 +111,9 @@ TEST_F(BalloonWindowTest, EdgesOfTheScreenChooseTheQuadrantAndTheNextShowingStar
 
 // The placement tests take the window's own size, as it stands after the
 // font was chosen, and the screen's: the cursor put so that the balloon ends
-// on each edge of the 640 x 480 screen, or one pixel beyond it.
-TEST_F(BalloonWindowTest, TheBalloonEndingOnAScreenEdgeStaysBeyondItTurns) {
+// on each edge of the screen, or one pixel beyond it.
+TEST_F(BalloonWindowTest, TheBalloonEndingOnAScreenEdgeStaysBeyondItTurnsOnAnyScreen) {
+  const int sw = vcl::Screen()->Width(), sh = vcl::Screen()->Height();
   Activate();
   const int w = W()->width(), h = W()->height();
   ASSERT_LT(w, 320);
@@ -120,10 +124,10 @@ TEST_F(BalloonWindowTest, TheBalloonEndingOnAScreenEdgeStaysBeyondItTurns) {
     TBalloonPosition chosen;
     QPoint topLeft;
   } cases[] = {
-      {"bottom on", bpBelowRight, {300, 479 - h}, bpBelowRight, {301, 480 - h}},
-      {"bottom beyond", bpBelowRight, {300, 480 - h}, bpAboveRight, {300, 480 - 2 * h}},
-      {"right on", bpBelowRight, {639 - w, 200}, bpBelowRight, {640 - w, 201}},
-      {"right beyond", bpBelowRight, {640 - w, 200}, bpBelowLeft, {640 - 2 * w, 200}},
+      {"bottom on", bpBelowRight, {300, sh - 1 - h}, bpBelowRight, {301, sh - h}},
+      {"bottom beyond", bpBelowRight, {300, sh - h}, bpAboveRight, {300, sh - 2 * h}},
+      {"right on", bpBelowRight, {sw - 1 - w, 200}, bpBelowRight, {sw - w, 201}},
+      {"right beyond", bpBelowRight, {sw - w, 200}, bpBelowLeft, {sw - 2 * w, 200}},
       {"top on", bpAboveLeft, {300, h}, bpAboveLeft, {300 - w, 0}},
       {"top beyond", bpAboveLeft, {300, h - 1}, bpBelowLeft, {300 - w, h - 1}},
       {"left on", bpAboveLeft, {w, 300}, bpAboveLeft, {0, 300 - h}},
@@ -136,6 +140,24 @@ TEST_F(BalloonWindowTest, TheBalloonEndingOnAScreenEdgeStaysBeyondItTurns) {
     EXPECT_EQ(W()->size(), QSize(w, h));
     EXPECT_EQ(W()->CurrentPosition(), c.chosen);
     EXPECT_EQ(W()->pos(), c.topLeft);
+  }
+}
+
+// The text is measured in the room on the wider side of the cursor, up to
+// the maximum width: near the left edge the room is on the right.
+TEST_F(BalloonWindowTest, TheWiderSideOfTheCursorBoundsTheTextOnAnyScreen) {
+  const int sw = vcl::Screen()->Width();
+  hint_->SetMaxWidth(static_cast<std::int16_t>(sw));
+  std::string words;
+  for (int i = 0; i < 80; ++i) words += "parola ";
+  for (int x : {10, sw / 2, sw - 10}) {
+    SCOPED_TRACE(x);
+    QCursor::setPos(x, 100);
+    W()->ActivateHint(QRect(), words);
+    const int room = std::max(x, sw - x);
+    EXPECT_EQ(W()->size(), Expected(x, words.c_str()));
+    EXPECT_LE(W()->width(), room);
+    EXPECT_GT(W()->width(), room - 60);
   }
 }
 

@@ -53,6 +53,21 @@ TEST(Collation, EdgeCaseTableBothDirections) {
   }
 }
 
+// Words in dictionary order, one for each letter and two for the accented
+// forms: every earlier one sorts before every later one, and never after it.
+TEST(Collation, DictionaryOrderOfEveryLetter) {
+  const char* const words[] = {"abaco",  "àncora", "babbo", "cane",  "dado",   "ebano", "élite", "fame",
+                               "gatto",  "hotel",  "isola", "jeans", "kiwi",   "lago",  "mare", "nave",
+                               "oca",    "pane",   "quadro", "rana", "sale",   "tana",  "uva",  "vino",
+                               "web",    "xilofono", "yogurt", "zucca"};
+  for (std::size_t i = 0; i < std::size(words); ++i)
+    for (std::size_t j = i + 1; j < std::size(words); ++j) {
+      const std::string a = Cp1252(words[i]), b = Cp1252(words[j]);
+      EXPECT_TRUE(zvk::SortsBefore(a, b)) << words[i] << " before " << words[j];
+      EXPECT_FALSE(zvk::SortsBefore(b, a)) << words[j] << " before " << words[i];
+    }
+}
+
 TEST(Collation, TablesHoldEveryAccentedVowelJustBeforeItsPlainVowel) {
   // Inside a class the plain vowel comes first; in the alphabet it comes last
   // of its group, and the groups keep the order of the plain letters.

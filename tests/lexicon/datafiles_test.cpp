@@ -103,6 +103,9 @@ const LoadCase kCases[] = {
            Class(0, "zero", {"z"}), Class(31, "oltre", {"o"}), Class(-1, "neg", {"n"}),
            Class(27, "alta", {"d1"}),                                 // label only
            Class(6, "molte", std::vector<const char*>(60, "d"), 60),  // 56 columns
+           // The last row of each table, and the first class beyond the
+           // descriptions' rows.
+           Class(25, "ultima", {"u1", "u2"}), Class(26, "oltre", {"o26"}), Class(30, "trenta", {"o30"}),
        });
      },
      nullptr,
@@ -112,6 +115,13 @@ const LoadCase kCases[] = {
        EXPECT_EQ(zvk::FormDescriptions[6][56], "d");
        for (const auto& row : zvk::FormDescriptions)
          EXPECT_NE(row[0], "z");  // nothing spilled into the unused column
+       EXPECT_EQ(zvk::InflectionClasses[25].FClassLabel, "ultima");
+       EXPECT_EQ(zvk::FormDescriptions[25][1], "u1");
+       EXPECT_EQ(zvk::FormDescriptions[25][2], "u2");
+       EXPECT_EQ(zvk::InflectionClasses[26].FClassLabel, "oltre");
+       EXPECT_EQ(zvk::InflectionClasses[30].FClassLabel, "trenta");
+       for (const auto& row : zvk::FormDescriptions)
+         for (const auto& d : row) EXPECT_TRUE(d != "o26" && d != "o30") << d.str();
      }},
     {"enclitics: the later of one slot stays; slots outside are passed over",
      [](Files& f) {

@@ -26,6 +26,46 @@ TEST(Cp1252, HighRangeAndUnmappable) {
   EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "??");     // overlong form
 }
 
+// The punctuation that typed and pasted texts bring, both ways; and around
+// $80 to $9F, where code page 1252 leaves Latin-1: the C1 controls U+0080 to
+// U+009F are not its characters, except the five places it leaves undefined,
+// which stand for themselves.
+TEST(Cp1252, PunctuationAndTheEdgesOfTheHighRange) {
+  struct Case {
+    unsigned char byte;
+    const char* utf8;
+  } both[] = {{0x91, "\u2018"}, {0x92, "\u2019"}, {0x93, "\u201C"}, {0x94, "\u201D"}, {0x95, "\u2022"},
+              {0x96, "\u2013"}, {0x97, "\u2014"}, {0x85, "\u2026"}, {0x99, "\u2122"}, {0x8B, "\u2039"},
+              {0x9B, "\u203A"}, {0x81, "\u0081"}, {0x8D, "\u008D"}, {0x8F, "\u008F"}, {0x90, "\u0090"},
+              {0x9D, "\u009D"}, {0x7F, "\x7F"},   {0xA0, "\u00A0"}, {0xFF, "\u00FF"}};
+  for (const auto& c : both) {
+    const std::string one(1, static_cast<char>(c.byte));
+    EXPECT_EQ(Cp1252ToUtf8(one), c.utf8) << int(c.byte);
+    bool lossless = false;
+    EXPECT_EQ(Utf8ToCp1252(c.utf8, &lossless), one) << int(c.byte);
+    EXPECT_TRUE(lossless) << int(c.byte);
+  }
+  for (const char* c1 : {"\u0080", "\u0085", "\u0092", "\u009F"}) {
+    bool lossless = true;
+    EXPECT_EQ(Utf8ToCp1252(c1, &lossless), "?") << c1;
+    EXPECT_FALSE(lossless) << c1;
+  }
+}
+
+// Each sequence length on its lowest value and one below it (an overlong
+// form, every byte refused), and the top of Unicode.
+TEST(Cp1252, Utf8OverlongFormsAndTheTopOfUnicode) {
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {{"\xC2\x80", "?"},           {"\xC1\xBF", "??"},             // U+0080; U+007F overlong
+               {"\xE0\xA0\x80", "?"},       {"\xE0\x9F\xBF", "???"},         // U+0800; U+07FF overlong
+               {"\xE0\x80\xAF", "???"},     {"\xF0\x90\x80\x80", "?"},       // '/' overlong; U+10000
+               {"\xF0\x8F\xBF\xBF", "????"}, {"\xF0\x80\x80\xAF", "????"},  // U+FFFF and '/' overlong
+               {"\xF4\x8F\xBF\xBF", "?"},   {"\xF4\x90\x80\x80", "????"}};  // U+10FFFF; beyond
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.ansi) << c.utf8;
+}
+
 TEST(Cp1252, AnsiCasePairs) {
   struct Pair {
     unsigned char upper, lower;

@@ -77,6 +77,12 @@ TEST_F(Drives, HomeIsCAndHostRootIsZ) {
   EXPECT_EQ(GetCurrentDosFolder(), "Z:\\");
   // A name without drive is on the current drive.
   EXPECT_EQ(*ResolveDosPath("\\etc"), "/etc");
+  // A drive and a name without backslash: relative to the current folder on
+  // the current drive, to the root on any other.
+  fs::current_path(base_ / "home" / "Qdr");
+  EXPECT_EQ(ResolveDosPath("C:Zvk\\rdat.qdx"), (base_ / "home/Qdr/Zvk/RDAT.QDX").string());
+  EXPECT_EQ(ResolveDosPath("Z:etc"), std::optional<std::string>("/etc"));
+  EXPECT_EQ(ResolveDosPath("z:"), std::optional<std::string>("/"));
 }
 
 TEST_F(Drives, FolderNamedOutsideTheCodePageGetsADriveOfItsOwn) {
@@ -115,6 +121,31 @@ TEST_F(Drives, PathLongerThan255BytesGetsADriveOfItsOwn) {
   fs::path fits = base_ / "home" / std::string(200, 'x');
   Enter(fits);
   EXPECT_EQ(GetCurrentDosFolder(), "C:\\" + std::string(200, 'x'));
+  // On each limit and one byte beyond: a DOS name of at most 255 bytes, a
+  // program's folder of at most 242.
+  struct Case {
+    std::size_t dosLength;
+    bool named, folderOnC;
+  } cases[] = {{242, true, true}, {243, true, false}, {255, true, false}, {256, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dosLength);
+    const std::string name(c.dosLength - 3, 'y');
+    const fs::path folder = base_ / "home" / name;
+    fs::create_directories(folder);
+    const auto dos = HostToDos(folder.string());
+    EXPECT_EQ(dos.has_value(), c.named);
+    if (dos) {
+      EXPECT_EQ(*dos, "C:\\" + name);
+    }
+    const auto program = DosFolderOf(folder.string());
+    ASSERT_TRUE(program);
+    if (c.folderOnC) {
+      EXPECT_EQ(*program, "C:\\" + name);
+    } else {
+      EXPECT_EQ(program->size(), 3u);
+      EXPECT_EQ(DriveRoot((*program)[0]), folder.string());
+    }
+  }
 }
 
 TEST_F(Drives, DotsNeverLeadAboveADrivesRoot) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +177,18 @@ TEST(IoError, TextsByCode) {
   EXPECT_EQ(IoErrorText(2), "File not found");
   EXPECT_EQ(IoErrorText(101), "Disk full");
   EXPECT_EQ(IoErrorText(3), "I/O error 3");
+}
+
+// What the message box says for the host's failures that a user meets: a
+// full disk or quota, a read-only medium or file, a missing file or folder.
+TEST(IoError, HostFailuresGiveTheTextsAUserReads) {
+  struct Case {
+    int err;
+    const char* text;
+  } cases[] = {{ENOSPC, "Disk full"},          {EDQUOT, "Disk full"},          {EROFS, "File access denied"},
+               {EACCES, "File access denied"}, {EPERM, "File access denied"},  {ENOENT, "File not found"},
+               {ENOTDIR, "I/O error 3"},       {EMFILE, "I/O error 4"},        {EIO, "I/O error 30"}};
+  for (const auto& c : cases) EXPECT_EQ(IoErrorText(IoCodeFromErrno(c.err)), c.text) << c.err;
 }
 
 TEST_F(Folder, CaseInsensitiveMatchTakesFirstInByteOrder) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 using rtl::ShortString;
 
 TEST(ShortString, CutOnAssignmentAndAppend) {
@@ -16,6 +19,37 @@ TEST(ShortString, CutOnAssignmentAndAppend) {
   ShortString<10> c = ShortString<4>("ab") + "cdefghijklm";
   EXPECT_EQ(c.view(), "abcdefghij");
   static_assert(sizeof(ShortString<10>) == 11, "record layout is length byte plus N");
+}
+
+// Fields of a record lie side by side: an append that reaches the end of one
+// writes nothing into the next, and its length byte says N.
+TEST(ShortString, AppendStopsAtTheEndOfItsField) {
+#pragma pack(push, 1)
+  struct Record {
+    ShortString<4> first;
+    ShortString<4> second;
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Record) == 10);
+  struct Case {
+    const char* start;
+    std::string appended;
+    const char* result;
+  } cases[] = {{"", "abcdefgh", "abcd"}, {"abc", "de", "abcd"}, {"abcd", "e", "abcd"},
+               {"abcd", "", "abcd"},     {"ab", "c", "abc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start + std::string(" + ") + c.appended);
+    Record r;
+    r.first = c.start;
+    r.second = "WXYZ";
+    if (c.appended.size() == 1) r.first += c.appended[0];
+    else r.first += c.appended;
+    EXPECT_EQ(r.first.view(), c.result);
+    const auto* raw = reinterpret_cast<const unsigned char*>(&r);
+    EXPECT_EQ(raw[0], std::strlen(c.result));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw) + 5, 5), std::string("\x04WXYZ", 5));
+    EXPECT_EQ(r.second.view(), "WXYZ");
+  }
 }
 
 TEST(ShortString, ByteWiseOrderShorterFirst) {

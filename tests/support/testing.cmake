@@ -27,6 +27,20 @@ function(zvk_discover_tests target)
                        PROPERTIES TIMEOUT ${arg_TIMEOUT} ${arg_UNPARSED_ARGUMENTS})
 endfunction()
 
+# Discovers the tests of `target` whose names hold "OnAnyScreen" once more,
+# on an offscreen screen of WIDTH x HEIGHT instead of the 640 x 480 that the
+# test entry gives every other test, under the prefix "Screen<W>x<H>.".
+function(zvk_discover_tests_on_screen target width height)
+  set(config ${CMAKE_CURRENT_BINARY_DIR}/screen_${width}x${height}.json)
+  file(WRITE ${config}
+    "{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":${width},\"height\":${height},"
+    "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "Screen${width}x${height}."
+    TEST_FILTER "*OnAnyScreen*"
+    PROPERTIES TIMEOUT ${ZVK_TEST_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${config}")
+endfunction()
+
 # Runs the tests of TARGET that FILES hold (every suite they declare) and
 # those of SUITES once more under LOCALE, a locale of the user's whose
 # decimal separator is SEPARATOR, in one ctest test named TARGET@LOCALE. The

@@ -114,16 +114,47 @@ TEST_F(Hints, ShowAfterThePauseUnderTheCursorUntilTheMouseLeaves) {
 
   Away();
   EXPECT_FALSE(HintShowing());
+
+  // The pointer leaving for another program's window, where the program
+  // sees no further mouse move: the control is left and the hint goes.
+  Rest(label_, {21, 8});
+  ASSERT_TRUE(WaitUntil(HintShowing));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(label_->Widget(), &leave);
+  EXPECT_FALSE(HintShowing());
 }
 
-TEST_F(Hints, AtTheFootOfTheScreenTheHintGoesAboveTheCursor) {
-  form_->SetBounds(0, 320, 400, 160);
-  QApplication::processEvents();
-  Rest(bare_, {5, 25});
-  ASSERT_TRUE(WaitUntil(HintShowing));
-  const QPoint cursor = bare_->Widget()->mapToGlobal(QPoint(5, 25));
-  ASSERT_GT(cursor.y(), Screen()->Height() - 40);
-  EXPECT_LT(Application()->HintWindow()->geometry().bottom(), cursor.y());
+// Run on screens of more than one size: the foot is the screen's own, and
+// a little higher up the hint stays below the cursor.
+TEST_F(Hints, AtTheFootOfTheScreenTheHintGoesAboveTheCursorOnAnyScreen) {
+  for (const int fromFoot : {160, 300}) {
+    SCOPED_TRACE(fromFoot);
+    Away();
+    form_->SetBounds(0, Screen()->Height() - fromFoot, 400, 160);
+    QApplication::processEvents();
+    Rest(bare_, {5, 25});
+    ASSERT_TRUE(WaitUntil(HintShowing));
+    const QPoint cursor = bare_->Widget()->mapToGlobal(QPoint(5, 25));
+    const QRect hint = Application()->HintWindow()->geometry();
+    if (fromFoot == 160) {
+      ASSERT_GT(cursor.y(), Screen()->Height() - 40);
+      EXPECT_LT(hint.bottom(), cursor.y());
+    } else {
+      EXPECT_GT(hint.top(), cursor.y());
+      EXPECT_LT(hint.bottom(), Screen()->Height());
+    }
+  }
+}
+
+// The application's pause as it is set: a timer never fires early, so the
+// hint of a long pause is not there halfway through it.
+TEST_F(Hints, TheHintWaitsThePauseAsSet) {
+  Application()->SetHintPause(800);
+  Rest(label_, {20, 8});
+  QTest::qWait(400);
+  EXPECT_FALSE(HintShowing());
+  ASSERT_TRUE(WaitUntil(HintShowing, 4000));
+  Away();
 }
 
 TEST_F(Hints, ShowEveryTimeTheMouseRestsOnTheControl) {

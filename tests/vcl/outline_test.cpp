@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +71,32 @@ TEST(Outline, ClearExpandAndTexts) {
   EXPECT_EQ(o.ItemCount(), 0);
   EXPECT_EQ(o.Tree()->topLevelItemCount(), 0);
   EXPECT_EQ(o.AddChild(0, "again"), 1);
+}
+
+// The view dropped the item height as an invalid size hint, so every line
+// took its font's height, whatever the layout gave. It holds for every line,
+// added before or after it was set, and again after a clear.
+TEST(Outline, ItemHeightDroppedByTheView) {
+  vcl::TOutline o(nullptr, nullptr);
+  const std::int32_t early = o.AddChild(0, "prima");
+  o.SetItemHeight(30);  // a height the font does not give
+  o.AddChild(early, "\xAB" "figlia\xBB (F)");
+  o.Add(early, "seconda");
+  o.Tree()->resize(300, 200);
+  o.Tree()->show();
+  o.FullExpand();
+  QApplication::processEvents();
+  auto heights = [&] {
+    std::vector<int> h;
+    for (QTreeWidgetItemIterator it(o.Tree()); *it; ++it) h.push_back(o.Tree()->visualItemRect(*it).height());
+    return h;
+  };
+  EXPECT_EQ(heights(), std::vector<int>(3, 30));
+  o.Clear();
+  o.AddChild(o.AddChild(0, "dopo"), "ancora");
+  o.FullExpand();
+  QApplication::processEvents();
+  EXPECT_EQ(heights(), std::vector<int>(2, 30));
 }
 
 TEST(Outline, IndexOutsideTheItemsIsAnError) {

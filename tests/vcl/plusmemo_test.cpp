@@ -300,4 +300,11 @@ TEST(Gauge, ProgressBetweenItsBounds) {
   EXPECT_EQ(g.PercentDone(), 50);
   g.SetMaxValue(0);
   EXPECT_EQ(g.PercentDone(), 0);
+  // Equal bounds, as for a text of no lines: nothing to do, and the gauge
+  // still paints its text.
+  g.SetMinValue(0);
+  ASSERT_EQ(g.MaxValue(), g.MinValue());
+  EXPECT_EQ(g.PercentDone(), 0);
+  g.SetBounds(0, 0, 80, 16);
+  EXPECT_FALSE(g.Widget()->grab().isNull());
 }

@@ -193,6 +193,21 @@ TEST_F(ScrollBarTest, TheWheelOverTheBarOrItsParentScrollsByLines) {
   ASSERT_EQ(calls_.size(), static_cast<std::size_t>(lines + 1));
   EXPECT_EQ(calls_.front(), (Call{scLineUp, 49}));
 
+  // The desktop's setting of lines per notch.
+  struct Restore {
+    int lines;
+    ~Restore() { QApplication::setWheelScrollLines(lines); }
+  } restore{lines};
+  for (int setting : {1, 5}) {
+    SCOPED_TRACE(setting);
+    QApplication::setWheelScrollLines(setting);
+    Range(0, 100, 50);
+    Wheel(bar_->Bar(), -120);
+    ASSERT_EQ(calls_.size(), static_cast<std::size_t>(setting + 1));
+    EXPECT_EQ(calls_.back(), (Call{scEndScroll, 50 + setting}));
+    EXPECT_EQ(bar_->Position(), 50 + setting);
+  }
+
   // A disabled parent takes no wheel.
   Range(0, 100, 50);
   panel_->SetEnabled(false);

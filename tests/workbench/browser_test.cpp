@@ -406,18 +406,29 @@ TEST_F(Browser, LinesShowLemmaCategoryAndNoteStyledByLevel) {
       {11, "-mila \x95 suff. duemila", 0, vcl::clBlack},
       {12, "nave \x95  ", vcl::fsBold, vcl::clGreen},
   };
-  for (const auto& e : expect) {
-    SCOPED_TRACE(e.line);
-    const vcl::TLabel* l = W().LabVoc[e.line - 1];
-    EXPECT_EQ(l->Caption(), e.caption);
-    EXPECT_EQ(l->Font().Style, e.style);
-    EXPECT_EQ(l->Font().Color, e.color);
-    EXPECT_EQ(l->Font().Name, "Arial");
-    EXPECT_EQ(l->Font().Height, e.line == 8 ? -16 : -13);
-  }
+  auto check = [&](const auto& lines) {
+    for (const Expect& e : lines) {
+      SCOPED_TRACE(e.line);
+      const vcl::TLabel* l = W().LabVoc[e.line - 1];
+      EXPECT_EQ(l->Caption(), e.caption);
+      EXPECT_EQ(l->Font().Style, e.style);
+      EXPECT_EQ(l->Font().Color, e.color);
+      EXPECT_EQ(l->Font().Name, "Arial");
+      EXPECT_EQ(l->Font().Height, e.line == 8 ? -16 : -13);
+    }
+  };
+  check(expect);
   // A line keeps the style of the entry it showed before: line 10 showed
   // "-esimo" (D), then shows the entry of another letter.
   W().ScrollZvk->UserScroll(vcl::scLineDown);
+  // Each level sets both the style and the colour, whatever the line showed:
+  // line 8 goes from F to U, line 9 from U to D, line 7 from a blank to F.
+  const Expect moved[] = {
+      {7, "abete \x95 s.m. albero", vcl::fsBold, vcl::clGreen},
+      {8, "casa \x95 s.f. ", 0, vcl::clBlue},
+      {9, "-esimo \x95 suff. ventesimo", vcl::fsItalic, vcl::clRed},
+  };
+  check(moved);
   EXPECT_EQ(Line(10), "-mila \x95 suff. duemila");
   EXPECT_EQ(W().LabVoc[9]->Font().Style, vcl::fsItalic);
   EXPECT_EQ(W().LabVoc[9]->Font().Color, vcl::clRed);
@@ -479,6 +490,46 @@ TEST_F(Browser, SearchCentresTheFoundOrTheNearestEntry) {
   }
 }
 
+// Six typed words are looked up as the entries that hold them; the field and
+// the history keep what was typed. Only the whole word is rewritten.
+TEST_F(Browser, RewrittenWordsFindTheEntriesThatHoldThem) {
+  const std::vector<Entry> held = {
+      {"U", "accidenti!", "inter.", ""},  {"F", "esimo", "suff.", ""},   {"D", "frattempo (nel)", "locuz.", ""},
+      {"U", "galla (a)", "locuz.", ""},   {"F", "mila", "suff.", ""},    {"D", "viva!", "inter.", ""},
+      {"F", "vivace", "agg.", ""},
+  };
+  struct Case {
+    const char* typed;
+    const char* centre;
+    int record;
+    bool notFound;
+  } cases[] = {
+      {"accidenti", "accidenti!", 1, false}, {"-esimo", "-esimo", 2, false},
+      {"Frattempo", "frattempo (nel)", 3, false}, {"galla", "galla (a)", 4, false},
+      {"-mila", "-mila", 5, false},          {"VIVA", "viva!", 6, false},
+      // Typed as stored, they are found as they stand.
+      {"viva!", "viva!", 6, false},          {"frattempo (nel)", "frattempo (nel)", 3, false},
+      // A word that only begins or ends like one is not rewritten.
+      {"viv", "viva!", 6, true},             {"frattemp", "frattempo (nel)", 3, true},
+  };
+  Start(held);
+  W().Button2Click(nullptr);
+  std::vector<std::string> typedSoFar;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes_.clear();
+    W().ScrollZvk->UserScroll(vcl::scTop);
+    Search(c.typed);
+    EXPECT_EQ(LemmaOn(8), c.centre);
+    EXPECT_EQ(WindowTop, c.record - 8);
+    EXPECT_EQ(boxes_.size(), c.notFound ? 1u : 0u);
+    const std::string lower = rtl::AnsiLowerCase(c.typed);
+    EXPECT_EQ(W().EditZvk->Text(), lower);
+    typedSoFar.insert(typedSoFar.begin(), lower);
+  }
+  EXPECT_EQ(History(), typedSoFar);
+}
+
 // With one entry, every search ends on it: found, before it or after it.
 TEST_F(Browser, AOneEntryListCentresItsEntryForEverySearch) {
   Start({{"F", "casa", "s.f.", ""}});
@@ -503,6 +554,11 @@ TEST_F(Browser, AnEmptyFieldDoesNothing) {
   EXPECT_EQ(Thumb(), -6);
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(W().EditZvk->Items().Count(), 0);
+  // Blanks are not an empty field: they are searched, before every entry.
+  Search("  ");
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(WindowTop, -7);
+  EXPECT_EQ(History(), std::vector<std::string>{"  "});
 }
 
 TEST_F(Browser, HistoryKeepsTwentyAndRefusesOnlyARepeatOfTheNewest) {
@@ -521,6 +577,13 @@ TEST_F(Browser, HistoryKeepsTwentyAndRefusesOnlyARepeatOfTheNewest) {
   }
   expected.resize(20);
   EXPECT_EQ(History(), expected);
+  // A word longer than any lemma stays whole in the field and the history,
+  // and still finds its place in the list.
+  const std::string longWord = "precipitevolissimevolmente" + std::string(60, 'z');
+  Search(longWord);
+  EXPECT_EQ(W().EditZvk->Text(), longWord);
+  EXPECT_EQ(History().front(), longWord);
+  EXPECT_EQ(LemmaOn(8), "zucca");
 }
 
 TEST_F(Browser, EnterSearchesWhateverTheShiftState) {

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -150,7 +152,9 @@ TEST_F(StartUp, WindowStateAfterCreation) {
   }
 }
 
-TEST_F(StartUp, ShownMaximisedWithoutBorderPanelsFixedTopLeft) {
+// Run on screens of more than one size: on a larger one the panels keep
+// their places at the top left, and the window's black shows around them.
+TEST_F(StartUp, ShownMaximisedWithoutBorderPanelsFixedTopLeftOnAnyScreen) {
   for (const char* name : kAllFiles) WriteEmpty(name);
   Create();
   window_->ShowForm();
@@ -162,10 +166,13 @@ TEST_F(StartUp, ShownMaximisedWithoutBorderPanelsFixedTopLeft) {
   EXPECT_EQ(w->windowTitle(), QString("Marvetti - Lessigrafo"));
   EXPECT_EQ(window_->PanelBottoni->Widget()->geometry(), QRect(0, 0, 137, 461));
   EXPECT_EQ(window_->PanApriMV->Widget()->geometry(), QRect(0, 0, 643, 461));
-  // The window's black shows around the panels.
+  // The window covers the screen; its black shows around the panels.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w->geometry(), screen);
   const QImage shot = w->grab().toImage();
   ASSERT_GE(shot.height(), 470);
   EXPECT_EQ(shot.pixelColor(5, shot.height() - 3), QColor(0, 0, 0));
+  EXPECT_EQ(shot.pixelColor(shot.width() - 3, 5), QColor(0, 0, 0));
   // Back to a sizeable border: the window stays shown and maximised.
   window_->SetBorderStyle(vcl::TFormBorderStyle::bsSizeable);
   QApplication::processEvents();
