@@ -256,6 +256,24 @@ TEST_F(InstallerTest, AnInstallationCopiesAndExpandsEveryFileAndRegistersTheItem
   }
 }
 
+// Tab goes through the controls in the layout's order: the two default
+// buttons, "Annulla", the folder field, and round again.
+TEST_F(InstallerTest, TabGoesThroughTheControlsInTheLayoutsOrder) {
+  Create();
+  W().Widget()->activateWindow();
+  QApplication::setActiveWindow(W().Widget());
+  W().BtnEsci->SetFocus();
+  QApplication::processEvents();
+  std::vector<std::string> order;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    vcl::TControl* focused = vcl::TControl::FromWidget(QApplication::focusWidget());
+    order.push_back(focused ? focused->Name : "?");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"DirName", "CreateButton", "DestroyButton", "BtnEsci"}));
+  EXPECT_TRUE(halts_.empty());
+}
+
 // Enter in the folder field presses the enabled one of the two default
 // buttons (the install button while both are); Esc presses "Annulla".
 TEST_F(InstallerTest, EnterInTheFieldInstallsOrUninstallsAndEscCancels) {
@@ -644,6 +662,30 @@ TEST_F(InstallerTest, AFailedInstallationLeavesTheHomeFolderAsItFoundIt) {
       EXPECT_NE(boxes_[0].text.find("ZVK.EXE"), std::string::npos) << what << ": " << boxes_[0].text;
       EXPECT_EQ(Tree(home_), before) << what;
     }
+  }
+  EXPECT_TRUE(halts_.empty());
+}
+
+// A folder that cannot be made (a file of that name is in the way, or the
+// drive does not exist): the installer says so, makes, copies and
+// registers nothing, and stays open.
+TEST_F(InstallerTest, AFolderThatCannotBeMadeIsReportedAndNothingIsDone) {
+  WriteBytes(home_ + "/mio.txt", "mine");
+  const auto before = Tree(home_);
+  for (const char* field : {"C:\\mio.txt", "C:\\mio.txt\\Zvk", "Q:\\Zvk"}) {
+    boxes_.clear();
+    commands_.clear();
+    StartServer();
+    Create();
+    Type(field);
+    W().CreateButton->Click();
+    StopServer();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Non è stato possibile creare la cartella " + std::string(field) + "."})
+        << field;
+    EXPECT_TRUE(commands_.empty()) << field;
+    EXPECT_EQ(Tree(home_), before) << field;
+    EXPECT_FALSE(W().Gauge1->Visible()) << field;
+    EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault) << field;
   }
   EXPECT_TRUE(halts_.empty());
 }
