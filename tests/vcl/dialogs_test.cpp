@@ -370,6 +370,7 @@ struct ShownMessage {
   int boxWidth = 0;
   QFont font;
   QString copied;
+  bool plain = false;  // the label shows its text as it stands, markup and all
 };
 
 ShownMessage ShowMessage(const std::string& message) {
@@ -382,6 +383,8 @@ ShownMessage ShowMessage(const std::string& message) {
           shown.lines = LinesOfLabel(label);
           shown.labelWidth = label->contentsRect().width() - 2 * label->margin();
           shown.font = label->font();
+          shown.plain = label->textFormat() == Qt::PlainText ||
+                        (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
         }
         shown.boxWidth = d->width();
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_C, Qt::ControlModifier);
@@ -400,6 +403,8 @@ TEST(MessageBoxText, BreaksAtBlanksOnly) {
       "Non \xE8 stato possibile creare la cartella C:\\Qdr\\Zvk.",
       "Cannot open file Z:\\tmp\\dati\\lessigrafo\\vuoto.txt.",
       "La regione Emilia-Romagna e la cartella C:\\Programmi\\Qdr\\Zvk\\Dati sono qui: C:\\Qdr\\Zvk.",
+      // A folder named like markup is a name.
+      "<b>Non</b> \xE8 stato possibile creare la cartella C:\\<i>Zvk</i>.",
   };
   for (const char* message : messages) {
     const ShownMessage shown = ShowMessage(message);
@@ -410,6 +415,7 @@ TEST(MessageBoxText, BreaksAtBlanksOnly) {
     // The box shows the message and nothing else; Ctrl+C copies it as written.
     EXPECT_EQ(shown.lines.join("").remove(QChar(0x2060)), Utf(message));
     EXPECT_EQ(shown.copied, Utf(message));
+    EXPECT_TRUE(shown.plain) << message;
   }
 }
 
