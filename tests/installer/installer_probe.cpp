@@ -9,6 +9,12 @@
 //                                         entry block: says "window" when the
 //                                         window opens (and keeps it MS ms),
 //                                         or the text of each message box
+//   installer_probe RUN TMP progman FOLDER
+//                                         sends the install sequence for
+//                                         FOLDER as the installer does (its
+//                                         own conversation, the server
+//                                         started when none answers), says
+//                                         "sent"
 // RUN and TMP stand for /run/user and /tmp.
 #include <unistd.h>
 
@@ -18,8 +24,10 @@
 #include <string>
 
 #include "rtl/system.h"
+#include "setup.h"
 #include "unit1.h"
 #include "vcl/dialogs.h"
+#include "win/dde.h"
 #include "win/findwindow.h"
 
 namespace {
@@ -40,7 +48,7 @@ void AwaitEndOfInput() {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: installer_probe RUN TMP mark|find|installer ARG\n");
+    std::fprintf(stderr, "usage: installer_probe RUN TMP mark|find|installer|progman ARG\n");
     return 2;
   }
   win::SetWindowMarkBases(argv[1], argv[2]);
@@ -53,6 +61,13 @@ int main(int argc, char** argv) {
   }
   if (mode == "find") {
     Say(win::FindWindow(nullptr, arg) ? "found" : "none");
+    return 0;
+  }
+  if (mode == "progman") {
+    win::TDdeClientConv conv;
+    conv.DdeService = "ProgMan";
+    inst::SendInstallSequence(conv, arg);
+    Say("sent");
     return 0;
   }
   if (mode != "installer") return 2;

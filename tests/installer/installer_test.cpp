@@ -53,6 +53,14 @@ std::vector<MediumFile> Files() {
           {"ZVK.ICO", "ZVK.ICO", std::string("\0\0\1\0icon", 8), false}};
 }
 
+// An installation as the installer leaves it, with the main program's
+// scratch file.
+void Install(const std::string& folder) {
+  fs::create_directories(folder);
+  for (const MediumFile& f : Files()) WriteBytes(folder + "/" + f.installed, f.content);
+  WriteBytes(folder + "/testo.rtf", "scratch");
+}
+
 class InstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +95,8 @@ class InstallerTest : public ::testing::Test {
     rtl::SetDiskFreeQuery([this](const std::string&) { return free_; });
     vcl::SetDialogInterceptor([this](const vcl::DialogRequest& r) {
       boxes_.push_back(r);
+      // What the window shows while the box is up.
+      atBox_.push_back({window_ && window_->DirName ? window_->DirName->Text() : std::string(), vcl::Screen()->Cursor()});
       return vcl::DialogAnswer{vcl::IDOK, {}};
     });
     rtl::SetHaltHandler([this](int code) { halts_.push_back(code); });
@@ -150,6 +160,12 @@ class InstallerTest : public ::testing::Test {
   win::WindowMarkBases savedBases_;
   std::int64_t free_ = 1'000'000'000;
   std::vector<vcl::DialogRequest> boxes_;
+  // The folder field's text and the screen cursor when each box showed.
+  struct AtBox {
+    std::string field;
+    int cursor;
+  };
+  std::vector<AtBox> atBox_;
   std::vector<int> halts_;
   std::vector<std::string> commands_;
   std::thread server_;
@@ -201,35 +217,70 @@ TEST_F(InstallerTest, TheFolderRuleOffersInstallingOrUninstalling) {
     EXPECT_EQ(W().Label8->Visible(), !c.install) << c.text;
   }
   EXPECT_TRUE(boxes_.empty());
-  // A refused text: the message, then the default folder, decided again.
+  // A refused text: the message, over the text refused, then the default
+  // folder, decided again.
   Type("a");
   ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Unità disco o percorso errati"});
   EXPECT_EQ(boxes_[0].caption, "Information");
+  EXPECT_EQ(atBox_.back().field, "a");
   EXPECT_EQ(W().DirName->Text(), "C:\\Qdr\\Zvk");
   EXPECT_TRUE(W().DestroyButton->Enabled());
   EXPECT_FALSE(W().CreateButton->Enabled());
 }
 
+// From the medium as written, and from one that cannot be written (a CD, a
+// write-protected disk), whose files are read-only: every file arrives,
+// as a file that the uninstallation can delete again.
 TEST_F(InstallerTest, AnInstallationCopiesAndExpandsEveryFileAndRegistersTheItem) {
-  StartServer();
-  Create();
-  W().CreateButton->Click();
-  StopServer();
-  EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_[0].text);
-  EXPECT_EQ(halts_, std::vector<int>{0});
-  for (const MediumFile& f : Files()) {
-    const std::string installed = home_ + "/Qdr/Zvk/" + f.installed;
-    ASSERT_TRUE(fs::exists(installed)) << installed;
-    EXPECT_TRUE(ReadBytes(installed) == f.content) << f.installed;
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only medium" : "medium");
+    if (readOnly) {
+      for (const auto& e : fs::directory_iterator(medium_))
+        if (e.is_regular_file())
+          fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      fs::remove_all(home_ + "/Qdr");
+      halts_.clear();
+      commands_.clear();
+    }
+    StartServer();
+    Create();
+    W().CreateButton->Click();
+    StopServer();
+    EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? "" : boxes_[0].text);
+    EXPECT_EQ(halts_, std::vector<int>{0});
+    for (const MediumFile& f : Files()) {
+      const std::string installed = home_ + "/Qdr/Zvk/" + f.installed;
+      ASSERT_TRUE(fs::exists(installed)) << installed;
+      EXPECT_TRUE(ReadBytes(installed) == f.content) << f.installed;
+      EXPECT_NE(fs::status(installed).permissions() & fs::perms::owner_write, fs::perms::none) << f.installed;
+    }
+    EXPECT_EQ(::access((home_ + "/Qdr/Zvk/ZVK.EXE").c_str(), X_OK), 0);
+    EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SETUP.EXE"));
+    EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/.hidden"));
+    EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SYSTEM"));
+    EXPECT_EQ(commands_, kInstallCommands);
+    EXPECT_EQ(W().Gauge1->Progress(), 6);
+    EXPECT_EQ(W().Gauge1->MaxValue(), 6);
+    EXPECT_FALSE(W().Gauge1->Visible());
   }
-  EXPECT_EQ(::access((home_ + "/Qdr/Zvk/ZVK.EXE").c_str(), X_OK), 0);
-  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SETUP.EXE"));
-  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/.hidden"));
-  EXPECT_FALSE(fs::exists(home_ + "/Qdr/Zvk/SYSTEM"));
-  EXPECT_EQ(commands_, kInstallCommands);
-  EXPECT_EQ(W().Gauge1->Progress(), 6);
-  EXPECT_EQ(W().Gauge1->MaxValue(), 6);
-  EXPECT_FALSE(W().Gauge1->Visible());
+}
+
+// Tab goes through the controls in the layout's order: the two default
+// buttons, "Annulla", the folder field, and round again.
+TEST_F(InstallerTest, TabGoesThroughTheControlsInTheLayoutsOrder) {
+  Create();
+  W().Widget()->activateWindow();
+  QApplication::setActiveWindow(W().Widget());
+  W().BtnEsci->SetFocus();
+  QApplication::processEvents();
+  std::vector<std::string> order;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    vcl::TControl* focused = vcl::TControl::FromWidget(QApplication::focusWidget());
+    order.push_back(focused ? focused->Name : "?");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"DirName", "CreateButton", "DestroyButton", "BtnEsci"}));
+  EXPECT_TRUE(halts_.empty());
 }
 
 // Enter in the folder field presses the enabled one of the two default
@@ -345,6 +396,7 @@ TEST_F(InstallerTest, FreeSpaceOnDriveCIsTestedForANewFolderOnly) {
   EXPECT_EQ(boxes_[0].text,
             "Per installare il programma devi avere almeno 3,9 Mb liberi sul disco fisso. Sul tuo disco fisso ci "
             "sono soltanto 3,8 Mb liberi.");
+  EXPECT_EQ(atBox_.back().cursor, vcl::crDefault);  // refused before the copy began
   EXPECT_EQ(halts_, std::vector<int>{0});
   EXPECT_FALSE(fs::exists(home_ + "/Qdr"));
 
@@ -474,6 +526,42 @@ TEST_F(InstallerTest, TheFieldTextIsUsedUpTo255Characters) {
   }
 }
 
+// The folder rule and the uninstallation read the field as a short string
+// too: an installation in a folder of 254 or 255 characters is seen and
+// removed, and a text of 256 characters stands for its first 255.
+TEST_F(InstallerTest, AnInstallationInAFolderOf255CharactersIsSeenAndUninstalled) {
+  std::string base = "C:";
+  for (int i = 0; i < 27; ++i) base += "\\ABCDEFGH";
+  struct Case {
+    std::string field;
+    std::string folder;  // the installed folder the field names
+  } cases[] = {
+      {base + "\\ABCDEFGH", base + "\\ABCDEFGH"},
+      {base + "\\ABCDEFG\\Z", base + "\\ABCDEFG\\Z"},
+      {base + "\\ABCDEFG\\YZ", base + "\\ABCDEFG\\Y"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t length = c.field.size();
+    std::string host = c.folder.substr(2);
+    std::replace(host.begin(), host.end(), '\\', '/');
+    fs::remove_all(home_ + "/ABCDEFGH");
+    Install(home_ + host);
+    halts_.clear();
+    boxes_.clear();
+    Create();
+    Type("x");
+    Type(c.field);
+    EXPECT_TRUE(W().DestroyButton->Enabled()) << length;
+    EXPECT_FALSE(W().CreateButton->Enabled()) << length;
+    EXPECT_TRUE(W().Label8->Visible()) << length;
+    W().DestroyButton->Click();
+    EXPECT_TRUE(boxes_.empty()) << length << ": " << (boxes_.empty() ? "" : boxes_[0].text);
+    EXPECT_EQ(halts_, std::vector<int>{0}) << length;
+    EXPECT_FALSE(fs::exists(home_ + host)) << length;
+    EXPECT_TRUE(fs::is_directory(fs::path(home_ + host).parent_path())) << length;
+  }
+}
+
 TEST_F(InstallerTest, ATargetThatNamesTheMediumRootIsRefused) {
   const std::string root(1, mediumDrive_);
   Create();
@@ -587,6 +675,30 @@ TEST_F(InstallerTest, AFailedInstallationLeavesTheHomeFolderAsItFoundIt) {
   EXPECT_TRUE(halts_.empty());
 }
 
+// A folder that cannot be made (a file of that name is in the way, or the
+// drive does not exist): the installer says so, makes, copies and
+// registers nothing, and stays open.
+TEST_F(InstallerTest, AFolderThatCannotBeMadeIsReportedAndNothingIsDone) {
+  WriteBytes(home_ + "/mio.txt", "mine");
+  const auto before = Tree(home_);
+  for (const char* field : {"C:\\mio.txt", "C:\\mio.txt\\Zvk", "Q:\\Zvk"}) {
+    boxes_.clear();
+    commands_.clear();
+    StartServer();
+    Create();
+    Type(field);
+    W().CreateButton->Click();
+    StopServer();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Non è stato possibile creare la cartella " + std::string(field) + "."})
+        << field;
+    EXPECT_TRUE(commands_.empty()) << field;
+    EXPECT_EQ(Tree(home_), before) << field;
+    EXPECT_FALSE(W().Gauge1->Visible()) << field;
+    EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault) << field;
+  }
+  EXPECT_TRUE(halts_.empty());
+}
+
 TEST_F(InstallerTest, ALinkInTheFolderIsReplacedNotWrittenThrough) {
   fs::create_directories(home_ + "/Qdr/Zvk");
   WriteBytes(root_ / "outside", "keep");
@@ -610,6 +722,12 @@ TEST_F(InstallerTest, TheApplicationTitleAndTheShownWindowsCaptionAreFindable) {
   EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));  // not shown yet
   window_->ShowForm();
   EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
+  // A caption changed while the window shows is found as it now reads.
+  window_->SetCaption("Marvetti - Lessigrafo");
+  EXPECT_TRUE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
+  EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
+  window_->SetCaption("Marvetti  Quadernia +");
+  EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti - Lessigrafo"));
   window_->Hide();
   EXPECT_FALSE(win::FindWindow(nullptr, "Marvetti  Quadernia +"));
 }
@@ -662,14 +780,6 @@ TEST_F(InstallerTest, ASecondInstallerSaysSoAndHalts) {
     EXPECT_EQ(second.Lines(), std::vector<std::string>{says}) << running;
     EXPECT_EQ(second.Wait(), 0) << running;
   }
-}
-
-// An installation as the installer leaves it, with the main program's
-// scratch file.
-void Install(const std::string& folder) {
-  fs::create_directories(folder);
-  for (const MediumFile& f : Files()) WriteBytes(folder + "/" + f.installed, f.content);
-  WriteBytes(folder + "/testo.rtf", "scratch");
 }
 
 TEST_F(InstallerTest, UninstallingRemovesTheFilesTheFolderAndTheItem) {
@@ -812,6 +922,7 @@ TEST_F(InstallerTest, UninstallingIsRefusedWhileTheMainProgramRuns) {
   EXPECT_TRUE(commands_.empty());  // the item stays
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Chiudi il programma prima di disinstallarlo"});
   EXPECT_EQ(boxes_[0].caption, "Warning");
+  EXPECT_EQ(atBox_.back().cursor, vcl::crDefault);  // refused before anything began
   EXPECT_EQ(halts_, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(home_ + "/Qdr/Zvk/ZVK.EXE"));
 }
@@ -841,6 +952,7 @@ TEST_F(InstallerTest, UninstallingAMissingFolderSaysSoAndStays) {
   Create();
   W().DestroyButton->Click();
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"La cartella indicata non esiste"});
+  EXPECT_EQ(atBox_.back().cursor, vcl::crHourGlass);  // the uninstallation had begun
   EXPECT_TRUE(halts_.empty());
   EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
 }

@@ -64,10 +64,18 @@ TEST(LzCopy, ExpandsWhatTheCompressorWrites) {
 }
 
 TEST(LzCopy, CopiesAFileThatIsNotCompressedUnchanged) {
-  for (const std::string& data : {std::string(), std::string("SZDD"), Random(20000, 5)}) {
+  std::vector<std::string> inputs = {std::string(), std::string("SZDD"), Random(20000, 5)};
+  // A compressed file with any one byte of its eight-byte signature other is
+  // none: it begins as one, but is copied as it stands.
+  const std::string stored = medium::CompressSzdd(Words(3000), 'E');
+  for (std::size_t i = 0; i < 8; ++i) {
+    inputs.push_back(stored);
+    inputs.back()[i] = static_cast<char>(inputs.back()[i] ^ 0x01);
+  }
+  for (const std::string& data : inputs) {
     const auto [rc, out] = Expand(data);
-    EXPECT_EQ(rc, static_cast<long>(data.size()));
-    EXPECT_TRUE(out == data);
+    EXPECT_EQ(rc, static_cast<long>(data.size())) << ::testing::PrintToString(data.substr(0, 8));
+    EXPECT_TRUE(out == data) << ::testing::PrintToString(data.substr(0, 8));
   }
 }
 

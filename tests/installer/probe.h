@@ -22,10 +22,12 @@ class Probe {
  public:
   // Starts the probe with `args` after its name and exactly the variables
   // of `env` ("NAME=value"); its input is `input` (a pipe's reading end).
-  Probe(const std::vector<std::string>& args, const std::vector<std::string>& env, int input) {
+  // `program` is the probe's file, or a copy of it.
+  Probe(const std::vector<std::string>& args, const std::vector<std::string>& env, int input,
+        const std::string& program = ZVK_INSTALLER_PROBE) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> a = {ZVK_INSTALLER_PROBE};
+    std::vector<std::string> a = {program};
     a.insert(a.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (std::string& s : a) argv.push_back(s.data());
@@ -37,7 +39,7 @@ class Probe {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (::posix_spawn(&pid_, ZVK_INSTALLER_PROBE, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     out_ = out[0];

@@ -20,6 +20,7 @@
 
 #include "environment.h"
 #include "menus.h"
+#include "probe.h"
 #include "server.h"
 #include "tempdir.h"
 #include "win/dde.h"
@@ -317,6 +318,90 @@ TEST(StandIn, OutOfDescriptorsItRestsAndServesOnceOneIsFree) {
 
 // The session folder, where the stand-in's socket lies, is taken from
 // XDG_RUNTIME_DIR only when that is an absolute path.
+// The installer finds the stand-in in SYSTEM beside itself on the medium,
+// where nothing else would find it (the user's PATH has no ProgMan): a copy
+// of the installer's conversation, lying on a medium as SETUP.EXE, starts it
+// when none answers, and the item arrives. Without it the commands go
+// nowhere and nothing is said.
+TEST(StandIn, TheInstallerStartsTheStandInFromSystemBesideItself) {
+  for (const bool withStandIn : {true, false}) {
+    SCOPED_TRACE(withStandIn ? "SYSTEM/ProgMan on the medium" : "no stand-in on the medium");
+    TempDir root;
+    const std::string medium = root / "medium", home = root / "home", xdg = root / "xdg";
+    fs::create_directories(medium + "/SYSTEM");
+    fs::copy_file(ZVK_INSTALLER_PROBE, medium + "/SETUP.EXE");
+    ::chmod((medium + "/SETUP.EXE").c_str(), 0755);
+    if (withStandIn) {
+      fs::copy_file(ZVK_PROGMAN, medium + "/SYSTEM/ProgMan");
+      ::chmod((medium + "/SYSTEM/ProgMan").c_str(), 0755);
+    }
+    WriteBytes(home + "/Qdr/Zvk/ZVK.EXE", "#!/bin/sh\n");
+    fs::create_directories(xdg);
+    ::chmod(xdg.c_str(), 0700);
+    fs::create_directories(root / "etc");
+    const std::vector<std::string> env = {
+        "PATH=/usr/bin:/bin", "HOME=" + home, "XDG_RUNTIME_DIR=" + xdg, "XDG_DATA_HOME=" + home + "/.local/share",
+        "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CONFIG_DIRS=" + (root / "etc"), "LESSIGRAFO_PROGMAN_IDLE_MS=300"};
+    StartSignal none;
+    none.Give();
+    Probe installer({root / "run", root / "tmp", "progman", "C:\\Qdr\\Zvk"}, env, none.input(), medium + "/SETUP.EXE");
+    EXPECT_EQ(installer.Lines(), std::vector<std::string>{"sent"});
+    EXPECT_EQ(installer.Wait(), 0);
+    // The stand-in ends once idle, having applied every command.
+    const std::string socket = xdg + "/lessigrafo/dde-ProgMan";
+    for (int i = 0; i < 200 && fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_FALSE(fs::exists(socket));
+    progman::Groups groups({home + "/.local/share", home + "/.config", {}});
+    EXPECT_EQ(fs::exists(groups.EntryFile("Marvetti Qdr +", "Lessigrafo")), withStandIn);
+  }
+}
+
+// The stand-in may end (idle, or killed) while a conversation is open: each
+// send then fails, and the installer goes on; it is never ended by the
+// broken connection.
+TEST(StandIn, ASendAfterTheServerHasGoneFailsAndTheInstallerGoesOn) {
+  TempDir dir;
+  win::SetSessionFolder(dir / "session");
+  win::SetDdeServerStarter([](const std::string&, const std::string&) { return false; });
+  const std::string path = win::DdeServicePath("ProgMan");
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  win::TDdeClientConv conv;
+  conv.DdeService = "ProgMan";
+  ASSERT_TRUE(conv.OpenLink());
+  ::close(::accept(listener, nullptr, nullptr));
+  ::close(listener);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(conv.ExecuteMacro("[CreateGroup(Marvetti Qdr +)]\r\n", false)) << i;
+  conv.CloseLink();
+  win::SetDdeServerStarter({});
+  win::SetSessionFolder({});
+}
+
+// The menu folders follow the base directory rules: a relative data or
+// configuration home is ignored for the one under the home folder.
+TEST(StandIn, ARelativeDataOrConfigurationHomeIsIgnored) {
+  struct Case {
+    const char* data;
+    const char* config;
+    std::string dataFolder, configFolder;
+  } cases[] = {
+      {"/x/data", "/x/config", "/x/data", "/x/config"},
+      {"data", "/x/config", "/h/.local/share", "/x/config"},
+      {"/x/data", "./config", "/x/data", "/h/.config"},
+      {"", "", "/h/.local/share", "/h/.config"},
+  };
+  for (const Case& c : cases) {
+    Environment env({{"HOME", "/h"}, {"XDG_DATA_HOME", c.data}, {"XDG_CONFIG_HOME", c.config}, {"XDG_CONFIG_DIRS", "/nonexistent"}});
+    const progman::MenuFolders folders = progman::MenuFolders::FromEnvironment();
+    EXPECT_EQ(folders.data, c.dataFolder) << c.data;
+    EXPECT_EQ(folders.config, c.configFolder) << c.config;
+  }
+}
+
 TEST(StandIn, ARelativeRuntimeFolderIsIgnored) {
   const std::string fallback = "/tmp/lessigrafo-" + std::to_string(::getuid());
   const std::pair<const char*, std::string> cases[] = {

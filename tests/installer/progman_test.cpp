@@ -213,6 +213,25 @@ TEST_F(ProgManGroups, RefusesWhatProgramManagerRefuses) {
   EXPECT_FALSE(groups.Execute("[Quit()]"));
 }
 
+// Items of the same title in other groups are the user's: the installation
+// and the uninstallation change only the item of their own group, and each
+// group's menu lists only its own items.
+TEST_F(ProgManGroups, AnUninstallationRemovesTheItemOfItsOwnGroupOnly) {
+  progman::Groups groups(Folders());
+  ASSERT_TRUE(groups.Execute("[CreateGroup(Altro)][AddItem(C:\\Qdr\\Zvk\\Zvk.exe,Lessigrafo)]"));
+  const std::string other = groups.EntryFile("Altro", "Lessigrafo");
+  const std::string otherName = other.substr(other.rfind('/') + 1);
+  for (const char* cmd : kInstall) ASSERT_TRUE(groups.Execute(cmd)) << cmd;
+  const std::string mine = groups.EntryFile("Marvetti Qdr +", "Lessigrafo");
+  const std::string mineName = mine.substr(mine.rfind('/') + 1);
+  EXPECT_EQ(Read(groups.MenuFile("Marvetti Qdr +")).find(otherName), std::string::npos);
+  EXPECT_EQ(Read(groups.MenuFile("Altro")).find(mineName), std::string::npos);
+  for (const char* cmd : kUninstall) groups.Execute(cmd);
+  EXPECT_FALSE(std::filesystem::exists(mine));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_NE(Read(groups.MenuFile("Altro")).find("<Filename>" + otherName + "</Filename>"), std::string::npos);
+}
+
 // Every file the stand-in wrote, relative to the home folder.
 std::vector<std::string> WrittenFiles(const std::string& home) {
   std::vector<std::string> files;

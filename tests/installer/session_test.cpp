@@ -84,7 +84,20 @@ TEST_F(SessionTest, MarksAreFoundInTheRuntimeFolderAndInTheTemporaryOne) {
 // folders are opened up by their mode, which the check reads for root too.
 TEST_F(SessionTest, AFolderOthersCanWriteIsNotUsed) {
   fs::create_directories(TmpMarks());
-  ::chmod((tmp_ + "/lessigrafo-" + std::to_string(::getuid())).c_str(), 0777);
+  const std::string own = tmp_ + "/lessigrafo-" + std::to_string(::getuid());
+  // Nobody else may as much as enter it: reading or searching it would
+  // show the titles.
+  const mode_t others[] = {0777, 0770, 0750, 0710, 0705, 0701};
+  for (const mode_t mode : others) {
+    ::chmod(own.c_str(), mode);
+    EXPECT_FALSE(win::MarkWindow("x")) << std::oct << mode;
+    ::chmod(own.c_str(), 0700);
+    ::chmod(TmpMarks().c_str(), mode);
+    EXPECT_FALSE(win::MarkWindow("x")) << "marks folder " << std::oct << mode;
+    ::chmod(TmpMarks().c_str(), 0700);
+  }
+  EXPECT_TRUE(win::MarkWindow("x"));
+  ::chmod(own.c_str(), 0777);
   EXPECT_FALSE(win::MarkWindow("x"));
   MakeRuntimeFolder();
   ::chmod(runtime_.c_str(), 0777);
@@ -98,8 +111,10 @@ TEST_F(SessionTest, AFolderOthersCanWriteIsNotUsed) {
   // The session folder of the DDE services follows the same rule.
   win::SetSessionFolder(dir_ / "session");
   fs::create_directories(dir_ / "session");
-  ::chmod((dir_ / "session").c_str(), 0777);
-  EXPECT_FALSE(win::SessionFolder());
+  for (const mode_t mode : others) {
+    ::chmod((dir_ / "session").c_str(), mode);
+    EXPECT_FALSE(win::SessionFolder()) << std::oct << mode;
+  }
   ::chmod((dir_ / "session").c_str(), 0700);
   EXPECT_TRUE(win::SessionFolder());
   win::SetSessionFolder({});

@@ -36,8 +36,11 @@ TEST(CompleteName, RestoresTheShortenedExtensions) {
 }
 
 TEST(IsInstallableName, RefusesNamesThatLeadOutOfTheFolder) {
-  for (const char* ok : {"ZVK.EX", "RDAT.QD", "A", "NOME LUNGO.TXT"}) EXPECT_TRUE(inst::IsInstallableName(ok)) << ok;
-  for (const char* bad : {"", ".", "..", "..\\X", "A/B", "C:X", "A\x01", "A\\B"})
+  // Each side of the control characters: C0 and DEL are refused, a blank
+  // and a tilde are letters of a name.
+  for (const char* ok : {"ZVK.EX", "RDAT.QD", "A", "NOME LUNGO.TXT", "A~1.TXT", "..A", "CITT\xC0.TXT"})
+    EXPECT_TRUE(inst::IsInstallableName(ok)) << ok;
+  for (const char* bad : {"", ".", "..", "..\\X", "A/B", "C:X", "A\x01", "A\\B", "A\x1F", "A\x7F", "\x7F"})
     EXPECT_FALSE(inst::IsInstallableName(bad)) << bad;
 }
 

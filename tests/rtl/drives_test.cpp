@@ -148,6 +148,67 @@ TEST_F(Drives, PathLongerThan255BytesGetsADriveOfItsOwn) {
   }
 }
 
+// A DOS name holds at most 255 characters; a program's folder at most 242,
+// so that a backslash and an 8.3 name still fit behind it. On each limit a
+// folder is named through C:, one character more gives nothing, or a drive
+// of its own.
+TEST_F(Drives, DosNamesStopAtTheirLimits) {
+  // "C:\" and four names of 50 and their separators: 206 characters.
+  fs::path four = base_ / "home";
+  for (int i = 0; i < 4; ++i) four /= std::string(50, static_cast<char>('a' + i));
+  const struct {
+    std::size_t last;  // the length of the last name
+    std::size_t dos;   // of the whole DOS name
+  } names[] = {{48, 255}, {49, 256}};
+  for (const auto& n : names) {
+    const fs::path path = four / std::string(n.last, 'z');
+    const auto dos = HostToDos(path.string());
+    if (n.dos <= 255) {
+      ASSERT_TRUE(dos) << n.dos;
+      EXPECT_EQ(dos->size(), n.dos);
+      EXPECT_EQ(dos->substr(0, 3), "C:\\");
+    } else {
+      EXPECT_FALSE(dos) << n.dos;
+    }
+  }
+  const struct {
+    std::size_t last;
+    std::size_t dos;
+    bool onC;
+  } folders[] = {{35, 242, true}, {36, 243, false}};
+  for (const auto& f : folders) {
+    const fs::path folder = four / std::string(f.last, 'y');
+    Enter(folder);
+    const std::string dos = GetCurrentDosFolder();
+    if (f.onC) {
+      EXPECT_EQ(dos.size(), f.dos);
+      EXPECT_EQ(JoinDosName(dos, "\\VOCABOLA.QDX").size(), 255u);
+    } else {
+      ASSERT_EQ(dos.size(), 3u) << dos;
+      EXPECT_EQ(DriveRoot(dos[0]), folder.string());
+    }
+    EXPECT_EQ(RecordsHere(), 1) << f.dos;
+  }
+}
+
+// Drives added for folders take the free letters from Y: down to D:; with
+// all of them taken there is none, and a letter freed is taken again.
+TEST_F(Drives, AddedDrivesTakeTheLettersFromYDownToD) {
+  std::string letters;
+  for (int i = 0; i < 22; ++i) {
+    const fs::path folder = base_ / "elsewhere" / std::to_string(i);
+    fs::create_directories(folder);
+    if (const char letter = AddDrive(folder.string())) letters += letter;
+  }
+  EXPECT_EQ(letters, "YXWVUTSRQPONMLKJIHGFED");
+  const fs::path another = base_ / "elsewhere" / "another";
+  fs::create_directories(another);
+  EXPECT_EQ(AddDrive(another.string()), 0);
+  RemoveDrive('M');
+  EXPECT_EQ(AddDrive(another.string()), 'M');
+  EXPECT_EQ(DriveRoot('M'), another.string());
+}
+
 TEST_F(Drives, DotsNeverLeadAboveADrivesRoot) {
   fs::create_directories(base_ / "home/a/b");
   std::ofstream(base_ / "home/x");
@@ -194,6 +255,15 @@ TEST_F(Drives, FreeSpaceIsThatOfTheFileSystemHoldingTheRoot) {
   });
   EXPECT_EQ(DiskFree(3), 3999999);
   EXPECT_EQ(asked, (base_ / "home").string());
+  // Drives by number from A: (1) to Z: (26); none outside.
+  SetDriveRoot('A', (base_ / "elsewhere").string());
+  const std::pair<int, std::string> numbers[] = {
+      {1, (base_ / "elsewhere").string()}, {26, "/"}, {3, (base_ / "home").string()}, {2, ""}, {27, ""}, {-1, ""}};
+  for (const auto& [drive, root] : numbers) {
+    asked.clear();
+    EXPECT_EQ(DiskFree(drive), root.empty() ? -1 : 3999999) << drive;
+    EXPECT_EQ(asked, root) << drive;
+  }
   fs::current_path("/");
   EXPECT_EQ(DiskFree(0), 3999999);  // the current drive, Z:
   EXPECT_EQ(asked, "/");

@@ -173,6 +173,8 @@ TEST_F(Ops, FoldersMadeAndRemoved) {
   ForceDirectories("E:\\Qdr\\Zvk", &made);
   EXPECT_TRUE(made.empty());
   ForceDirectories("E:");  // fewer than 3 characters: nothing
+  ForceDirectories("E:A");  // three: made
+  EXPECT_TRUE(fs::is_directory(root_ / "A"));
   Write("plain");
   EXPECT_EQ(CodeOf([] { ForceDirectories("E:\\plain\\sub"); }), kFileAccessDenied);  // at "plain"
   // A level that fails leaves the ones made above it listed.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -131,6 +132,74 @@ TEST(DialogKeys, EnterAndEscInAMessageBoxActOnTheBoxOnly) {
     EXPECT_EQ(result, c.result) << what;
     EXPECT_EQ(form.go, 0) << what;
     EXPECT_EQ(form.reset, 0) << what;
+  }
+}
+
+// The message dialog's kinds: each its caption, its icon and the buttons
+// asked for; the answer is the button chosen.
+TEST(MessageDlg, EachKindHasItsCaptionIconAndButtons) {
+  const struct {
+    TMsgDlgType type;
+    unsigned buttons;
+    std::string caption;
+    unsigned flags;
+  } cases[] = {
+      {TMsgDlgType::mtWarning, mbOK, "Warning", MB_ICONEXCLAMATION | MB_OK},
+      {TMsgDlgType::mtError, mbOK, "Error", MB_ICONSTOP | MB_OK},
+      {TMsgDlgType::mtInformation, mbOK, "Information", MB_ICONINFORMATION | MB_OK},
+      {TMsgDlgType::mtConfirmation, mbYes | mbNo, "Confirm", MB_ICONQUESTION | MB_YESNO},
+      {TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, "Confirm", MB_ICONQUESTION | MB_YESNOCANCEL},
+      {TMsgDlgType::mtWarning, mbOK | mbCancel, "Warning", MB_ICONEXCLAMATION | MB_OKCANCEL},
+      {TMsgDlgType::mtCustom, mbOK, Application()->Title(), MB_OK},
+  };
+  for (const auto& c : cases) {
+    std::vector<DialogRequest> asked;
+    SetDialogInterceptor([&](const DialogRequest& r) {
+      asked.push_back(r);
+      return DialogAnswer{IDNO, {}};
+    });
+    const int result = MessageDlg("Prova", c.type, c.buttons);
+    SetDialogInterceptor({});
+    ASSERT_EQ(asked.size(), 1u) << c.caption;
+    EXPECT_EQ(asked[0].kind, DialogKind::MessageBox);
+    EXPECT_EQ(asked[0].text, "Prova");
+    EXPECT_EQ(asked[0].caption, c.caption);
+    EXPECT_EQ(asked[0].flags, c.flags) << c.caption;
+    EXPECT_EQ(result, IDNO);
+  }
+}
+
+// The real box shows the icon and the buttons its flags name.
+TEST(MessageBoxLook, ShowsTheIconAndTheButtonsOfItsFlags) {
+  const struct {
+    unsigned flags;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+  } cases[] = {
+      {MB_OK | MB_ICONSTOP, QMessageBox::Critical, QMessageBox::Ok},
+      {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning, QMessageBox::Ok},
+      {MB_OK | MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::Ok},
+      {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+      {MB_OKCANCEL, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel},
+      {MB_YESNOCANCEL | MB_ICONEXCLAMATION, QMessageBox::Warning,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+  };
+  for (const auto& c : cases) {
+    ButtonsForm form;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    PressInDialog(
+        form, [&] { MessageBox("Prova", "Prova", c.flags); },
+        [&](QWidget* d) -> QWidget* {
+          if (auto* box = qobject_cast<QMessageBox*>(d)) {
+            icon = box->icon();
+            buttons = box->standardButtons();
+          }
+          return nullptr;
+        },
+        Qt::Key(0));
+    EXPECT_EQ(icon, c.icon) << "flags " << c.flags;
+    EXPECT_EQ(buttons, c.buttons) << "flags " << c.flags;
   }
 }
 
@@ -301,6 +370,7 @@ struct ShownMessage {
   int boxWidth = 0;
   QFont font;
   QString copied;
+  bool plain = false;  // the label shows its text as it stands, markup and all
 };
 
 ShownMessage ShowMessage(const std::string& message) {
@@ -313,6 +383,8 @@ ShownMessage ShowMessage(const std::string& message) {
           shown.lines = LinesOfLabel(label);
           shown.labelWidth = label->contentsRect().width() - 2 * label->margin();
           shown.font = label->font();
+          shown.plain = label->textFormat() == Qt::PlainText ||
+                        (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
         }
         shown.boxWidth = d->width();
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_C, Qt::ControlModifier);
@@ -331,6 +403,8 @@ TEST(MessageBoxText, BreaksAtBlanksOnly) {
       "Non \xE8 stato possibile creare la cartella C:\\Qdr\\Zvk.",
       "Cannot open file Z:\\tmp\\dati\\lessigrafo\\vuoto.txt.",
       "La regione Emilia-Romagna e la cartella C:\\Programmi\\Qdr\\Zvk\\Dati sono qui: C:\\Qdr\\Zvk.",
+      // A folder named like markup is a name.
+      "<b>Non</b> \xE8 stato possibile creare la cartella C:\\<i>Zvk</i>.",
   };
   for (const char* message : messages) {
     const ShownMessage shown = ShowMessage(message);
@@ -341,6 +415,7 @@ TEST(MessageBoxText, BreaksAtBlanksOnly) {
     // The box shows the message and nothing else; Ctrl+C copies it as written.
     EXPECT_EQ(shown.lines.join("").remove(QChar(0x2060)), Utf(message));
     EXPECT_EQ(shown.copied, Utf(message));
+    EXPECT_TRUE(shown.plain) << message;
   }
 }
 

@@ -127,6 +127,11 @@ TEST(FormFrame, AFixedSizeWindowOffersNoMaximiseAndComesBackFromIt) {
     EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximise);
     EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimise);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    // Only the sizeable frame lets its window be made larger or smaller.
+    ASSERT_TRUE(FrameAt(*form, QRect(26, 107, 549, 218)));
+    form->Widget()->resize(700, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Widget()->size(), c.maximise ? QSize(700, 400) : QSize(545, 214));
   }
   auto form = ShownForm(
       R"({"name":"F","properties":{"Left":26,"Top":107,"ClientWidth":545,"ClientHeight":214,"BorderStyle":"bsDialog"}})");

@@ -157,17 +157,20 @@ TEST(StandardControls, EnterAndEscReachTheDefaultAndCancelButtons) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(f.go, 1);
   EXPECT_EQ(f.reset, 1);
+  // The keypad's Enter is Enter too.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(f.go, 2);
   // Only the key alone presses a button.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ControlModifier);
-  EXPECT_EQ(f.go, 1);
+  EXPECT_EQ(f.go, 2);
   EXPECT_EQ(f.reset, 1);
   // Enter on a focused button presses that button.
   f.resetButton->SetFocus();
   QApplication::processEvents();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(f.reset, 2);
-  EXPECT_EQ(f.go, 1);
+  EXPECT_EQ(f.go, 2);
   // A memo takes both keys itself.
   f.pane->SetFocus();
   QApplication::processEvents();

@@ -387,6 +387,28 @@ TEST(OpenDialog, AsksForTheLayoutsExtensionAndExistingFiles) {
   EXPECT_EQ(dialog->FileName, "C:\\TESTO.TXT");
 }
 
+// The filter's pairs of label and patterns, as the dialog lists them: each
+// label with its patterns, several patterns apart.
+TEST(OpenDialog, TheFilterListsEachLabelWithItsPatterns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"File di testo (*.TXT)|*.TXT", "File di testo (*.TXT)"},
+      {"Testo|*.TXT", "Testo (*.TXT)"},
+      {"Testi|*.TXT;*.DOC|Tutti|*.*", "Testi (*.TXT *.DOC);;Tutti (*.*)"},
+  };
+  for (const auto& [filter, listed] : cases) {
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = filter;
+    std::string asked;
+    SetDialogInterceptor([&](const DialogRequest& r) {
+      asked = r.filter;
+      return DialogAnswer{IDCANCEL, {}};
+    });
+    EXPECT_FALSE(dialog.Execute());
+    SetDialogInterceptor({});
+    EXPECT_EQ(asked, listed) << filter;
+  }
+}
+
 // The real dialog: a name typed without extension finds the file whose
 // extension differs from the default one only in case, as every file name of
 // the program is matched.
