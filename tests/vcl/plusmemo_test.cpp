@@ -201,6 +201,28 @@ TEST(PlusMemo, LoadsParagraphsAndAppliesItsListWithTheSwitchOn) {
   EXPECT_TRUE(memo.Editor()->toPlainText().isEmpty());
 }
 
+// A text that ends in a line break has an empty last paragraph, as an empty
+// text has one: the tokeniser reads (and the scratch file gets) that line too.
+TEST(PlusMemo, ALineBreakAtTheEndLeavesAnEmptyLastParagraph) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> paragraphs;
+  };
+  for (const Case& c : std::vector<Case>{{"", {""}},
+                                         {"uno", {"uno"}},
+                                         {"uno\r\n", {"uno", ""}},
+                                         {"uno\n\r", {"uno", ""}},
+                                         {"uno\r\n\r\n", {"uno", "", ""}},
+                                         {"\n", {"", ""}}}) {
+    TPlusMemo memo(nullptr, nullptr);
+    TMemoryStream s(c.text);
+    memo.LoadFromStream(s);
+    std::vector<std::string> got;
+    for (int p = 0; p < memo.ParagraphCount(); ++p) got.push_back(memo.Paragraph(p));
+    EXPECT_EQ(got, c.paragraphs) << c.text.size();
+  }
+}
+
 // Very many short paragraphs, a long one, and long runs without a blank are
 // all shown, each character once and in its colour, in a document of few
 // blocks where no run goes on for more than 1024 characters without a
