@@ -21,9 +21,9 @@ mkdir -m 700 "$work/runtime" "$work/home"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
 unset DISPLAY WAYLAND_DISPLAY
 
-# Waits up to 10 s for a command to succeed.
+# Waits up to 20 s for a command to succeed.
 await() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
   echo "live_session: gave up waiting for: $*" >&2
   return 1
 }
@@ -35,9 +35,12 @@ case $mode in
     pids+=($!)
     await test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=:$(head -n1 "$work/display")
-    # The tests wait for the window manager to name itself on the screen.
-    openbox >"$work/openbox.log" 2>&1 &
+    # openbox names itself on the screen before it is ready: a window mapped
+    # meanwhile is never managed, nor shown. It runs its start-up command
+    # once it manages windows.
+    openbox --startup "touch '$work/wm-ready'" >"$work/openbox.log" 2>&1 &
     pids+=($!)
+    await test -e "$work/wm-ready" || { cat "$work/openbox.log" >&2; exit 1; }
     export QT_QPA_PLATFORM=xcb
     ;;
   wayland)
