@@ -2,7 +2,8 @@
 # Runs a test program on a display of its own, with a temporary home and
 # session folder:
 #   live_session.sh x11 WIDTHxHEIGHT PROGRAM ARGS...   an X server (Xvfb)
-#       that picks a free display, with the openbox window manager;
+#       that picks a free display, with the openbox window manager, whose
+#       process id is in ZVK_LIVE_WM_PID;
 #   live_session.sh wayland WIDTHxHEIGHT PROGRAM ARGS... a headless weston
 #       compositor on a socket in the session folder.
 # Everything it started ends with it, and its folder goes.
@@ -12,7 +13,8 @@ shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/zvk_live.XXXXXX") || exit 1
 pids=()
 finish() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # A test may have paused the window manager.
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -40,6 +42,7 @@ case $mode in
     # once it manages windows.
     openbox --startup "touch '$work/wm-ready'" >"$work/openbox.log" 2>&1 &
     pids+=($!)
+    export ZVK_LIVE_WM_PID=$!
     await test -e "$work/wm-ready" || { cat "$work/openbox.log" >&2; exit 1; }
     export QT_QPA_PLATFORM=xcb
     ;;
