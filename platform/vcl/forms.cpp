@@ -77,7 +77,17 @@ class FormWindow : public QWidget {
     if (e->type() == QEvent::WindowStateChange) form_->WindowStateChanged();
   }
   void moveEvent(QMoveEvent*) override { form_->FrameMayHaveChanged(); }
-  void resizeEvent(QResizeEvent*) override { form_->WindowResized(); }
+  void resizeEvent(QResizeEvent*) override { form_->FrameMayHaveChanged(); }
+
+ public:
+  // Lets go of the window system's window: showing makes a new one. The
+  // widget takes the state of a new window, so that showing it maximised
+  // asks the new window for that state.
+  void DropNativeWindow() {
+    if (!windowHandle()) return;
+    destroy();
+    overrideWindowState(Qt::WindowNoState);
+  }
 
  private:
   TForm* form_;
@@ -374,13 +384,6 @@ void TForm::FrameMayHaveChanged() {
   if (visible_) frameCheck_.start(kFrameCheckMs);
 }
 
-// A window asked to be maximised that changes its size has been maximised
-// (and may since have been restored by the user).
-void TForm::WindowResized() {
-  if (windowState_ == TWindowState::wsMaximized && widget_->size() != sizeAsked_) maximizedSeen_ = true;
-  FrameMayHaveChanged();
-}
-
 // In its normal state on screen, the window's frame is the window system's:
 // the first time the window shows in that state, and whenever the frame
 // differs from the one the bounds were reckoned with, the window takes the
@@ -477,10 +480,7 @@ void TForm::SetWindowState(TWindowState s) {
           widget_->setGeometry(screen->availableGeometry());
         }
       }
-      maximizedSeen_ = false;
-      sizeAsked_ = widget_->size();
       widget_->showMaximized();
-      CheckMaximized();
       break;
     case TWindowState::wsMinimized: widget_->showMinimized(); break;
     case TWindowState::wsNormal:
@@ -490,19 +490,6 @@ void TForm::SetWindowState(TWindowState s) {
   }
   WatchWindow();
   FrameMayHaveChanged();
-}
-
-// A window manager maximises a window a moment after it is asked to, and now
-// and then misses the request for a window just re-created (a change of the
-// border style re-creates it). So the form looks a moment later and asks
-// once more when the window has not covered the screen's work area since
-// (once it has, the user may have restored it meanwhile).
-void TForm::CheckMaximized() {
-  QTimer::singleShot(kMaximizeCheckMs, widget_.data(), [this] {
-    if (!visible_ || windowState_ != TWindowState::wsMaximized || maximizedSeen_) return;
-    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
-    if (screen && widget_->frameGeometry() != screen->availableGeometry()) widget_->showMaximized();
-  });
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s) {
@@ -533,9 +520,14 @@ void TForm::ApplyWindowFlags() {
                Qt::WindowCloseButtonHint;
       break;
   }
-  // Changing a window's flags hides it (and makes its window anew); a shown
-  // form is shown again in its state.
+  // Changing a window's flags hides it; a shown form shows again in its
+  // state, in a new window. The same window shown again would race the
+  // window manager: until it has seen the window hidden, it holds it as the
+  // window it manages, and when it lets it go, it takes off the states set
+  // for the new showing, the maximised one among them. A new window is also
+  // placed as a first one is, with its frame at the form's bounds.
   widget_->setWindowFlags(flags);
+  static_cast<FormWindow*>(widget_.data())->DropNativeWindow();
   placedNormal_ = false;
   if (visible_) SetWindowState(windowState_);
 }

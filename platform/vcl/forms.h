@@ -100,7 +100,6 @@ class TForm : public TControl {
   // Called by the window: it shows on screen, moves or is resized; its state
   // changed.
   void FrameMayHaveChanged();
-  void WindowResized();
   void WindowStateChanged();
 
  private:
@@ -113,7 +112,6 @@ class TForm : public TControl {
   void GuessFrameMargins();
   void CheckFrame();
   void WatchWindow();
-  void CheckMaximized();
   void CreateComponents(const QJsonObject& parent, TControl* parentControl, LayoutContext& ctx);
   void SetProperties(TComponent* c, const QJsonObject& props, LayoutContext& ctx);
 
@@ -127,11 +125,6 @@ class TForm : public TControl {
   bool placedNormal_ = false;
   QTimer frameCheck_;
   static constexpr int kFrameCheckMs = 100;
-  // Whether the window changed its size since it was asked to maximise; the
-  // look at whether it did.
-  bool maximizedSeen_ = false;
-  QSize sizeAsked_;
-  static constexpr int kMaximizeCheckMs = 250;
   // A fixed-size window that was enlarged stays free to take any size
   // until the timer fixes it again.
   bool sizeFreed_ = false;

@@ -3,6 +3,7 @@
 // compositor (weston). tests/vcl/live_session.sh gives each run a display of
 // its own. The frames are read from the X server, not from Qt; screenshots
 // are kept beside the test.
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -246,6 +247,73 @@ TEST_F(MainWindowX11, ARestoredMainWindowKeepsItsCaptionOnTheScreen) {
     EXPECT_TRUE(WaitUntil([&] { return MaximisedOn(w, screen); })) << Text(Frame(w));
     QTest::qWait(500);
   }
+}
+
+// The window manager paused (the session names its process) while it
+// lives: its answers come late, as from one busy elsewhere.
+class PausedWindowManager {
+ public:
+  PausedWindowManager() {
+    const char* pid = std::getenv("ZVK_LIVE_WM_PID");
+    pid_ = pid ? std::atoi(pid) : 0;
+    paused_ = pid_ > 0 && kill(pid_, SIGSTOP) == 0;
+  }
+  ~PausedWindowManager() {
+    if (paused_) kill(pid_, SIGCONT);
+  }
+  bool Paused() const { return paused_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool paused_ = false;
+};
+
+class LateWindowManagerX11 : public zvk::testing::WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(WaitUntil([] { return Property(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).size() == 1; }));
+    WindowTest::SetUp();
+    WriteDataFiles();
+    Create();
+    Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W().Widget(), 20000));
+  }
+  // Makes a change of the window's border while the window manager is
+  // paused, and gives the program time to do all it does about it.
+  void WithTheWindowManagerPaused(const std::function<void()>& change) {
+    PausedWindowManager paused;
+    ASSERT_TRUE(paused.Paused()) << "no window manager's process to pause";
+    change();
+    QTest::qWait(400);
+  }
+};
+
+// A change of border hides the window and shows it anew, asking again for
+// the maximised state. However late the window manager deals with the hidden
+// window, the window shown after it ends maximised: with a caption after the
+// title (and restored, at its bounds at once), borderless over the whole
+// screen for the credits.
+TEST_F(LateWindowManagerX11, TheWindowStaysMaximisedThroughItsBorderChanges) {
+  const QRect screen(0, 0, 640, 480);
+  ASSERT_NO_FATAL_FAILURE(WithTheWindowManagerPaused([&] { RunTitle(); }));
+  xcb_window_t w = Id(W());
+  EXPECT_TRUE(WaitUntil([&] { return MaximisedOn(w, screen); }, 10000)) << "after the title: " << Text(Frame(w));
+  QTest::qWait(500);  // and it stays so
+  EXPECT_TRUE(MaximisedOn(w, screen)) << "after the title: " << Text(Frame(w));
+  Shot("workbench_late_window_manager.png");
+  RequestMaximised(w, false);
+  int lowestTop = 480;
+  EXPECT_TRUE(WaitUntil([&] {
+    if (!Maximised(w)) lowestTop = std::min(lowestTop, OnScreen(w).top());
+    return !Maximised(w) && Frame(w) == QRect(-4, -4, 648, 488);
+  })) << "restored: " << Text(Frame(w));
+  EXPECT_GT(lowestTop, 0) << "the caption went above the screen";
+
+  ASSERT_NO_FATAL_FAILURE(WithTheWindowManagerPaused([&] { W().Image1->Click(); }));
+  w = Id(W());
+  EXPECT_TRUE(WaitUntil([&] { return Maximised(w) && OnScreen(w) == screen && Frame(w) == screen; }, 10000))
+      << "the credits: " << Text(OnScreen(w)) << " in " << Text(Frame(w));
 }
 
 // ---- under Wayland, with weston ----

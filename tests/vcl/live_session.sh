@@ -2,7 +2,8 @@
 # Runs a test program on a display of its own, with a temporary home and
 # session folder:
 #   live_session.sh x11 WIDTHxHEIGHT PROGRAM ARGS...   an X server (Xvfb)
-#       that picks a free display, with the openbox window manager;
+#       that picks a free display, with the openbox window manager, whose
+#       process id is in ZVK_LIVE_WM_PID;
 #   live_session.sh wayland WIDTHxHEIGHT PROGRAM ARGS... a headless weston
 #       compositor on a socket in the session folder.
 # Everything it started ends with it, and its folder goes.
@@ -12,7 +13,8 @@ shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/zvk_live.XXXXXX") || exit 1
 pids=()
 finish() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # A test may have paused the window manager.
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -21,9 +23,9 @@ mkdir -m 700 "$work/runtime" "$work/home"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
 unset DISPLAY WAYLAND_DISPLAY
 
-# Waits up to 10 s for a command to succeed.
+# Waits up to 20 s for a command to succeed.
 await() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
   echo "live_session: gave up waiting for: $*" >&2
   return 1
 }
@@ -35,9 +37,13 @@ case $mode in
     pids+=($!)
     await test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=:$(head -n1 "$work/display")
-    # The tests wait for the window manager to name itself on the screen.
-    openbox >"$work/openbox.log" 2>&1 &
+    # openbox names itself on the screen before it is ready: a window mapped
+    # meanwhile is never managed, nor shown. It runs its start-up command
+    # once it manages windows.
+    openbox --startup "touch '$work/wm-ready'" >"$work/openbox.log" 2>&1 &
     pids+=($!)
+    export ZVK_LIVE_WM_PID=$!
+    await test -e "$work/wm-ready" || { cat "$work/openbox.log" >&2; exit 1; }
     export QT_QPA_PLATFORM=xcb
     ;;
   wayland)
